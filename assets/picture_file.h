@@ -1,0 +1,24 @@
+// Picture files: the scrambled ".mmm" format, the Dib record, loading into alpha surfaces.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/display/context.h"
+
+struct Dib {
+    int16_t width;
+    int16_t height;
+    int16_t bitCount;
+    uint8_t* palette;  // owned, or null when the bit count has no palette
+    uint8_t* bits;     // owned: unpadded rows, bottom row of the picture first
+};
+
+DDSurface* DDLoadBitmap(DDContext* context, const char* name);
+int32_t DDLoadDib(const char* name, Dib* dib);
+void DDFreeDib(Dib* dib);
+int32_t DDDibPaletteSize(int16_t bitCount);
+uint32_t DDDibKeyColor(const Dib* dib, int16_t x, int16_t y);
+int32_t DDDibtoSurface(const Dib* dib, DDSurface* surface, int16_t x, int16_t y, const DDRect* rect,
+                       int16_t keyX, int16_t keyY, int32_t repeatX, int32_t repeatY);
+// The name a picture is opened under: a final ".bmp" becomes ".mmm". `out` holds 512 bytes.
+void DDMapPictureName(const char* name, char* out);

@@ -1,0 +1,37 @@
+// Surface operations: creation of both kinds, the surface list, conversion into alpha surfaces,
+// locking and device contexts, colour keys, release, and the display-error message.
+#pragma once
+
+#include "engine/display/context.h"
+
+DDSurface* DDCreateSurface(DDContext* context, int32_t width, int32_t height, int32_t systemMemory,
+                           int32_t device3D, int32_t alpha);
+int32_t DDSetupSurface(DDContext* context, DDSurface* surface, int32_t width, int32_t height,
+                       int32_t systemMemory, int32_t device3D, int32_t alpha);
+int32_t DDLinkSurface(DDSurface* surface);
+int32_t DDUnlinkSurface(DDSurface* surface);
+int32_t DDConvertToAlpha(DDSurface* surface);
+int32_t DDConvertAllToAlpha(DDContext* context);
+int32_t DDReleaseSurface(DDSurface* surface);
+int32_t DDReleaseAllSurfaces(DDContext* context);
+// Frees a record made by DDCreateSurface after releasing it (records are otherwise reusable).
+void DDDeleteSurface(DDSurface* surface);
+
+// The engine's lock: returns the address of pixel (0, 0) (null when the lock failed, or when a
+// device context was asked for and could not be had). Optional outputs may be null.
+void* DDGetSurfaceDC(DDSurface* surface, platform::DeviceContext** dcOut, int32_t* bitsOut,
+                     int32_t* widthOut, int32_t* heightOut, int32_t* pitchOut);
+int32_t DDReleaseSurfaceDC(DDSurface* surface);
+
+void DDSetColorKeyFromPixel(DDSurface* surface, int32_t x, int32_t y);
+int32_t DDCheckSurface(DDSurface* surface);
+int32_t DDHasColorKey(DDSurface* surface);
+uint32_t DDGetColorKey(DDSurface* surface);
+DDRect* DDGetSurfaceRect(DDSurface* surface, DDRect* rectOut, int32_t* bitsOut);
+int32_t DDGetSurfaceInfo(DDSurface* surface, int32_t* widthOut, int32_t* heightOut, int32_t* bitsOut,
+                         int32_t* pitchOut);
+
+// Shows a box titled `caption` naming `code` (nothing for DD_OK).
+void DDReportError(const char* caption, Result code);
+// The text DDReportError shows for a code, trailing blanks included.
+const char* DDErrorText(Result code);

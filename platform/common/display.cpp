@@ -1,0 +1,303 @@
+// The display replacement shared by both backends: off-screen surfaces are packed memory buffers
+// in the screen's pixel format; the primary surface writes through the backend into the screen.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/common/backend.h"
+
+namespace platform {
+namespace {
+
+int32_t PackedPitch(uint32_t width, uint32_t bitsPerPixel) {
+    if (bitsPerPixel == 16) return static_cast<int32_t>((width + 3) / 4 * 4 * 2);
+    return static_cast<int32_t>((width + 1) / 2 * 2 * 4);
+}
+
+bool Intersect(Rect* r, const Rect& bounds) {
+    r->left = std::max(r->left, bounds.left);
+    r->top = std::max(r->top, bounds.top);
+    r->right = std::min(r->right, bounds.right);
+    r->bottom = std::min(r->bottom, bounds.bottom);
+    return r->left < r->right && r->top < r->bottom;
+}
+
+uint32_t ReadPixel(const uint8_t* row, int32_t x, uint32_t bitsPerPixel) {
+    if (bitsPerPixel == 16) {
+        uint16_t v;
+        std::memcpy(&v, row + x * 2, 2);
+        return v;
+    }
+    uint32_t v;
+    std::memcpy(&v, row + x * 4, 4);
+    return v;
+}
+
+void WritePixel(uint8_t* row, int32_t x, uint32_t bitsPerPixel, uint32_t value) {
+    if (bitsPerPixel == 16) {
+        uint16_t v = static_cast<uint16_t>(value);
+        std::memcpy(row + x * 2, &v, 2);
+    } else {
+        std::memcpy(row + x * 4, &value, 4);
+    }
+}
+
+// The client area of the clipper's window in screen coordinates (everything when unclipped).
+Rect ClipRect(const Surface* surface) {
+    Rect all{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+    if (surface->clipper == nullptr || surface->clipper->window == nullptr) return all;
+    Window* window = surface->clipper->window;
+    if (window->destroyed || window->iconic) return Rect{0, 0, 0, 0};
+    return Rect{window->x, window->y, window->x + window->width, window->y + window->height};
+}
+
+}  // namespace
+
+Result CreateDisplay(Display** out) {
+    if (out == nullptr) return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (detail::Faults().createDisplay) return DDERR_GENERIC;
+    DisplayMode mode{};
+    if (!detail::QueryDisplayMode(&mode)) return DDERR_GENERIC;
+    *out = new Display{mode};
+    return DD_OK;
+}
+
+Result SetCooperativeLevel(Display* display, Window*, uint32_t) {
+    if (display == nullptr) return DDERR_INVALIDOBJECT;
+    return detail::Faults().cooperativeLevel ? DDERR_GENERIC : DD_OK;
+}
+
+Result GetDisplayMode(Display* display, DisplayMode* out) {
+    if (display == nullptr || out == nullptr) return DDERR_INVALIDOBJECT;
+    if (detail::Faults().displayMode) return DDERR_GENERIC;
+    if (detail::QueryDisplayMode(&display->mode) == false) return DDERR_GENERIC;
+    *out = display->mode;
+    return DD_OK;
+}
+
+Result WaitForVerticalBlank(Display* display, uint32_t) {
+    if (display == nullptr) return DDERR_INVALIDOBJECT;
+    detail::WaitForNextVerticalBlank(display->mode.refreshRate);
+    return DD_OK;
+}
+
+void ReleaseDisplay(Display* display) { delete display; }
+
+Result CreateSurface(Display* display, uint32_t caps, uint32_t width, uint32_t height, Surface** out) {
+    if (out == nullptr) return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (display == nullptr) return DDERR_INVALIDOBJECT;
+    auto& faults = detail::Faults();
+    auto* surface = new (std::nothrow) Surface();
+    if (surface == nullptr) return DDERR_OUTOFMEMORY;
+    surface->bitsPerPixel = display->mode.bitsPerPixel;
+    if (caps & DDSCAPS_PRIMARYSURFACE) {
+        if (faults.createPrimary) {
+            delete surface;
+            return DDERR_GENERIC;
+        }
+        surface->primary = true;
+        surface->width = display->mode.width;
+        surface->height = display->mode.height;
+        surface->pitch = PackedPitch(surface->width, surface->bitsPerPixel);
+        *out = surface;
+        return DD_OK;
+    }
+    if (faults.createSurfaceFailures > 0) {
+        --faults.createSurfaceFailures;
+        delete surface;
+        return DDERR_GENERIC;
+    }
+    if (width == 0 || height == 0 || width > 32768 || height > 32768) {
+        delete surface;
+        return DDERR_INVALIDPARAMS;
+    }
+    surface->width = width;
+    surface->height = height;
+    surface->pitch = PackedPitch(width, surface->bitsPerPixel);
+    try {
+        surface->pixels.assign(static_cast<size_t>(surface->pitch) * height, 0);
+    } catch (const std::bad_alloc&) {
+        delete surface;
+        return DDERR_OUTOFMEMORY;
+    }
+    *out = surface;
+    return DD_OK;
+}
+
+Result GetSurfaceDesc(Surface* surface, SurfaceDesc* out) {
+    if (surface == nullptr || out == nullptr) return DDERR_INVALIDPARAMS;
+    if (detail::Faults().surfaceDesc) return DDERR_GENERIC;
+    *out = SurfaceDesc{surface->width, surface->height, surface->bitsPerPixel, surface->pitch};
+    return DD_OK;
+}
+
+Result LockSurface(Surface* surface, uint32_t, void** pixels) {
+    if (surface == nullptr || pixels == nullptr) return DDERR_INVALIDPARAMS;
+    *pixels = nullptr;
+    if (surface->lost) return DDERR_SURFACELOST;
+    if (surface->primary || detail::Faults().lock) return DDERR_GENERIC;
+    if (surface->locked) return DDERR_SURFACEBUSY;
+    surface->locked = true;
+    *pixels = surface->pixels.data();
+    return DD_OK;
+}
+
+Result UnlockSurface(Surface* surface, void*) {
+    if (surface == nullptr) return DDERR_INVALIDPARAMS;
+    if (detail::Faults().unlock) return DDERR_GENERIC;
+    if (!surface->locked) return DDERR_GENERIC;
+    surface->locked = false;
+    return DD_OK;
+}
+
+Result IsSurfaceLost(Surface* surface) {
+    if (surface == nullptr) return DDERR_INVALIDOBJECT;
+    if (surface->lost || (surface->primary && detail::Faults().primaryLost)) return DDERR_SURFACELOST;
+    return DD_OK;
+}
+
+Result GetColorKey(Surface* surface, uint32_t, uint32_t* key) {
+    if (surface == nullptr || key == nullptr) return DDERR_INVALIDPARAMS;
+    if (!surface->hasColorKey) return DDERR_NOCOLORKEY;
+    *key = surface->colorKey;
+    return DD_OK;
+}
+
+Result SetColorKey(Surface* surface, uint32_t, uint32_t key) {
+    if (surface == nullptr) return DDERR_INVALIDPARAMS;
+    surface->hasColorKey = true;
+    surface->colorKey = key;
+    return DD_OK;
+}
+
+Result GetSurfaceDC(Surface* surface, DeviceContext** out) {
+    if (surface == nullptr || out == nullptr) return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    Result fault = detail::Faults().getDC;
+    if (fault != DD_OK) return fault;
+    if (surface->primary) return DDERR_UNSUPPORTED;
+    if (surface->dc != nullptr) return DDERR_GENERIC;  // one device context at a time
+    surface->dc = new DeviceContext();
+    surface->dc->surface = surface;
+    *out = surface->dc;
+    return DD_OK;
+}
+
+Result ReleaseSurfaceDC(Surface* surface, DeviceContext* dc) {
+    if (surface == nullptr || dc == nullptr || surface->dc != dc) return DDERR_INVALIDPARAMS;
+    if (detail::Faults().releaseDC) return DDERR_GENERIC;
+    delete surface->dc;
+    surface->dc = nullptr;
+    return DD_OK;
+}
+
+Result SetSurfaceClipper(Surface* surface, Clipper* clipper) {
+    if (surface == nullptr) return DDERR_INVALIDPARAMS;
+    if (detail::Faults().setClipper) return DDERR_GENERIC;
+    surface->clipper = clipper;
+    return DD_OK;
+}
+
+Result Blt(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRect, uint32_t flags,
+           uint32_t fillColor) {
+    if (dest == nullptr) return DDERR_INVALIDPARAMS;
+    if (IsSurfaceLost(dest) != DD_OK) return DDERR_SURFACELOST;
+    bool fill = (flags & DDBLT_COLORFILL) != 0;
+    if (!fill && (src == nullptr || src->primary)) return DDERR_INVALIDPARAMS;
+    if (!fill && src->lost) return DDERR_SURFACELOST;
+    if (dest->primary && detail::Faults().blt) return DDERR_GENERIC;
+
+    Rect d = destRect ? *destRect : Rect{0, 0, static_cast<int32_t>(dest->width), static_cast<int32_t>(dest->height)};
+    Rect s{0, 0, 0, 0};
+    if (!fill) {
+        s = srcRect ? *srcRect : Rect{0, 0, static_cast<int32_t>(src->width), static_cast<int32_t>(src->height)};
+        if (s.left < 0 || s.top < 0 || s.right > static_cast<int32_t>(src->width) ||
+            s.bottom > static_cast<int32_t>(src->height) || s.left >= s.right || s.top >= s.bottom) {
+            return DDERR_INVALIDRECT;
+        }
+        if (src->bitsPerPixel != dest->bitsPerPixel) return DDERR_UNSUPPORTED;
+    }
+    if (d.left >= d.right || d.top >= d.bottom) return fill ? DD_OK : DDERR_INVALIDRECT;
+    const Rect full = d;
+
+    // Where the pixels go: an off-screen buffer, or the screen through the backend.
+    detail::ScreenTarget target;
+    Rect bounds;
+    if (dest->primary) {
+        Window* window = dest->clipper ? dest->clipper->window : nullptr;
+        if (!detail::BeginScreenWrite(window, &target)) return DDERR_SURFACELOST;
+        bounds = Rect{target.originX, target.originY, target.originX + target.width, target.originY + target.height};
+        Rect clip = ClipRect(dest);
+        if (!Intersect(&bounds, clip)) {
+            detail::EndScreenWrite(window, Rect{0, 0, 0, 0});
+            return DD_OK;
+        }
+    } else {
+        target.pixels = dest->pixels.data();
+        target.pitch = dest->pitch;
+        target.width = static_cast<int32_t>(dest->width);
+        target.height = static_cast<int32_t>(dest->height);
+        target.bitsPerPixel = dest->bitsPerPixel;
+        bounds = Rect{0, 0, target.width, target.height};
+    }
+    Rect visible = d;
+    bool any = Intersect(&visible, bounds);
+    if (any) {
+        const int32_t fw = full.right - full.left, fh = full.bottom - full.top;
+        const int32_t sw = s.right - s.left, sh = s.bottom - s.top;
+        for (int32_t y = visible.top; y < visible.bottom; ++y) {
+            uint8_t* row = target.pixels + static_cast<ptrdiff_t>(y - target.originY) * target.pitch;
+            if (fill) {
+                for (int32_t x = visible.left; x < visible.right; ++x)
+                    WritePixel(row, x - target.originX, target.bitsPerPixel, fillColor);
+                continue;
+            }
+            // Nearest source pixel: one to one when the sizes agree.
+            int32_t sy = s.top + static_cast<int32_t>(static_cast<int64_t>(y - full.top) * sh / fh);
+            const uint8_t* srcRow = src->pixels.data() + static_cast<ptrdiff_t>(sy) * src->pitch;
+            if (sw == fw && target.bitsPerPixel == src->bitsPerPixel) {
+                int32_t bytes = target.bitsPerPixel / 8;
+                std::memcpy(row + static_cast<ptrdiff_t>(visible.left - target.originX) * bytes,
+                            srcRow + static_cast<ptrdiff_t>(s.left + visible.left - full.left) * bytes,
+                            static_cast<size_t>(visible.right - visible.left) * bytes);
+                continue;
+            }
+            for (int32_t x = visible.left; x < visible.right; ++x) {
+                int32_t sx = s.left + static_cast<int32_t>(static_cast<int64_t>(x - full.left) * sw / fw);
+                WritePixel(row, x - target.originX, target.bitsPerPixel, ReadPixel(srcRow, sx, src->bitsPerPixel));
+            }
+        }
+    }
+    if (dest->primary) {
+        detail::EndScreenWrite(dest->clipper ? dest->clipper->window : nullptr, any ? visible : Rect{0, 0, 0, 0});
+    }
+    return DD_OK;
+}
+
+void ReleaseSurface(Surface* surface) {
+    if (surface == nullptr) return;
+    delete surface->dc;
+    delete surface;
+}
+
+Result CreateClipper(Display* display, uint32_t, Clipper** out) {
+    if (out == nullptr) return DDERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (display == nullptr) return DDERR_INVALIDOBJECT;
+    if (detail::Faults().createClipper) return DDERR_GENERIC;
+    *out = new Clipper();
+    return DD_OK;
+}
+
+Result ClipperSetWindow(Clipper* clipper, uint32_t, Window* window) {
+    if (clipper == nullptr) return DDERR_INVALIDPARAMS;
+    if (detail::Faults().clipperSetWindow) return DDERR_GENERIC;
+    clipper->window = window;
+    return DD_OK;
+}
+
+void ReleaseClipper(Clipper* clipper) { delete clipper; }
+
+}  // namespace platform

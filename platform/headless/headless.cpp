@@ -1,0 +1,223 @@
+// The headless backend: an in-memory screen, a clock that moves only when the program reads,
+// sleeps or waits, message boxes recorded instead of shown; everything scriptable by tests.
+#include "platform/headless/headless.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+struct State {
+    uint32_t screenWidth = 1280, screenHeight = 1024, screenBits = 32, refreshRate = 60;
+    std::vector<uint8_t> screen;
+    int32_t vblankWaits = 0;
+    int64_t frequency = 10'000'000;
+    int64_t counter = 0;
+    int64_t step = 10;
+    int64_t timeOfDay = 1'700'000'000;
+    std::vector<uint32_t> sleeps;
+    Window* lastWindow = nullptr;
+    std::vector<headless::MessageBoxRecord> boxes;
+    void (*boxHook)(const headless::MessageBoxRecord&) = nullptr;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+uint32_t ScreenPitch() {
+    return S().screenBits == 16 ? (S().screenWidth + 3) / 4 * 4 * 2 : (S().screenWidth + 1) / 2 * 2 * 4;
+}
+
+void AllocateScreen() { S().screen.assign(static_cast<size_t>(ScreenPitch()) * S().screenHeight, 0); }
+
+bool WriteRgbPng(const char* path, int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < height; ++y) {
+        png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * width * 3));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+// ---- hooks of the shared code ---------------------------------------------------------------
+namespace detail {
+
+void PollEvents(bool) {}  // nothing arrives but what a test posts
+
+bool NativeCreateWindow(Window* window) {
+    S().lastWindow = window;
+    return true;
+}
+void NativeShowWindow(Window*) {}
+void NativePlaceWindow(Window*, bool, bool) {}
+void NativeSetTopmost(Window*, bool) {}
+void NativeDestroyWindow(Window*) {}
+
+bool QueryDisplayMode(DisplayMode* out) {
+    *out = DisplayMode{S().screenWidth, S().screenHeight, S().screenBits, S().refreshRate};
+    return true;
+}
+
+bool BeginScreenWrite(Window*, ScreenTarget* out) {
+    if (S().screen.empty()) AllocateScreen();
+    out->pixels = S().screen.data();
+    out->pitch = static_cast<int32_t>(ScreenPitch());
+    out->originX = 0;
+    out->originY = 0;
+    out->width = static_cast<int32_t>(S().screenWidth);
+    out->height = static_cast<int32_t>(S().screenHeight);
+    out->bitsPerPixel = S().screenBits;
+    return true;
+}
+
+void EndScreenWrite(Window*, const Rect&) {}
+
+void WaitForNextVerticalBlank(uint32_t refreshRate) {
+    // Blanks begin on a 1/refresh grid of the counter (60 Hz where the display reports none).
+    int64_t period = S().frequency / (refreshRate ? refreshRate : 60);
+    if (period <= 0) period = 1;
+    S().counter = (S().counter / period + 1) * period;
+    ++S().vblankWaits;
+}
+
+}  // namespace detail
+
+// ---- the rest of the platform interface ------------------------------------------------------
+void MessageBox(const char* text, const char* title) {
+    headless::MessageBoxRecord record{text ? text : "", title != nullptr, title ? title : ""};
+    S().boxes.push_back(record);
+    if (S().boxHook) S().boxHook(record);
+}
+
+int64_t QueryPerformanceCounter() {
+    int64_t now = S().counter;
+    S().counter += S().step;
+    return now;
+}
+int64_t QueryPerformanceFrequency() { return S().frequency; }
+void Sleep(uint32_t milliseconds) {
+    S().sleeps.push_back(milliseconds);
+    S().counter += static_cast<int64_t>(milliseconds) * S().frequency / 1000;
+}
+int64_t TimeSeconds() { return S().timeOfDay; }
+
+// ---- test controls -------------------------------------------------------------------------
+namespace headless {
+
+void Reset() {
+    S() = State{};
+    detail::Queue().clear();
+    detail::Faults() = detail::DisplayFaults{};
+    detail::LogDispatches() = true;
+    detail::DispatchLog().clear();
+    detail::WindowChangeCalls() = 0;
+}
+
+void SetScreen(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
+    S().screenWidth = width;
+    S().screenHeight = height;
+    S().screenBits = bitsPerPixel;
+    AllocateScreen();
+}
+void SetRefreshRate(uint32_t hertz) { S().refreshRate = hertz; }
+
+uint32_t ScreenPixel(int32_t x, int32_t y) {
+    if (S().screen.empty()) AllocateScreen();
+    if (x < 0 || y < 0 || x >= static_cast<int32_t>(S().screenWidth) || y >= static_cast<int32_t>(S().screenHeight))
+        return 0;
+    const uint8_t* row = S().screen.data() + static_cast<size_t>(y) * ScreenPitch();
+    if (S().screenBits == 16) {
+        uint16_t v;
+        std::memcpy(&v, row + x * 2, 2);
+        return v;
+    }
+    uint32_t v;
+    std::memcpy(&v, row + x * 4, 4);
+    return v;
+}
+uint32_t ScreenWidth() { return S().screenWidth; }
+uint32_t ScreenHeight() { return S().screenHeight; }
+uint32_t ScreenBitsPerPixel() { return S().screenBits; }
+int32_t VerticalBlankWaits() { return S().vblankWaits; }
+
+void SetCounterFrequency(int64_t frequency) { S().frequency = frequency; }
+void SetCounter(int64_t value) { S().counter = value; }
+void AdvanceCounter(int64_t ticks) { S().counter += ticks; }
+void SetCounterStep(int64_t ticksPerRead) { S().step = ticksPerRead; }
+int64_t Counter() { return S().counter; }
+std::vector<uint32_t>& Sleeps() { return S().sleeps; }
+void SetTimeSeconds(int64_t seconds) { S().timeOfDay = seconds; }
+
+Window* LastCreatedWindow() { return S().lastWindow; }
+void SetIconic(Window* window, bool iconic) {
+    if (window) window->iconic = iconic;
+}
+std::vector<Message>& Dispatched() { return detail::DispatchLog(); }
+std::deque<Message>& PendingMessages() { return detail::Queue(); }
+int32_t WindowChangeCalls() { return detail::WindowChangeCalls(); }
+
+std::vector<MessageBoxRecord>& MessageBoxes() { return S().boxes; }
+void SetMessageBoxHook(void (*hook)(const MessageBoxRecord&)) { S().boxHook = hook; }
+
+detail::DisplayFaults& DisplayFaults() { return detail::Faults(); }
+void SetSurfaceLost(Surface* surface, bool lost) {
+    if (surface) surface->lost = lost;
+}
+
+bool WritePng32(const char* path, const uint32_t* words, int32_t width, int32_t height, int32_t stride) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t p = words[static_cast<size_t>(y) * stride + x];
+            uint8_t* o = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            o[0] = static_cast<uint8_t>(p >> 16);
+            o[1] = static_cast<uint8_t>(p >> 8);
+            o[2] = static_cast<uint8_t>(p);
+        }
+    }
+    return WriteRgbPng(path, width, height, rgb);
+}
+
+bool WriteScreenPng(const char* path) {
+    int32_t w = static_cast<int32_t>(S().screenWidth), h = static_cast<int32_t>(S().screenHeight);
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t p = ScreenPixel(x, y);
+            uint8_t* o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            if (S().screenBits == 16) {
+                o[0] = static_cast<uint8_t>(((p >> 11) & 0x1F) << 3);
+                o[1] = static_cast<uint8_t>(((p >> 5) & 0x3F) << 2);
+                o[2] = static_cast<uint8_t>((p & 0x1F) << 3);
+            } else {
+                o[0] = static_cast<uint8_t>(p >> 16);
+                o[1] = static_cast<uint8_t>(p >> 8);
+                o[2] = static_cast<uint8_t>(p);
+            }
+        }
+    }
+    return WriteRgbPng(path, w, h, rgb);
+}
+
+}  // namespace headless
+}  // namespace platform

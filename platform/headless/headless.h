@@ -1,0 +1,64 @@
+// Test controls of the headless backend: the screen, the clock, the message queue, recorded
+// message boxes and failure switches. Only tests (and tools that run without a window) use it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/common/backend.h"
+
+namespace platform::headless {
+
+// Everything back to its start: a 1280 x 1024 screen at 32 bits and 60 Hz, counter frequency
+// 10,000,000 at 0 advancing 10 ticks per read, time of day 1,700,000,000, an empty queue, no
+// failures, no records. Windows made earlier stay valid but are forgotten by the records.
+void Reset();
+
+// ---- the screen -----------------------------------------------------------------------------
+void SetScreen(uint32_t width, uint32_t height, uint32_t bitsPerPixel);
+void SetRefreshRate(uint32_t hertz);  // 0: the display reports none
+uint32_t ScreenPixel(int32_t x, int32_t y);  // the raw 16- or 32-bit value
+uint32_t ScreenWidth();
+uint32_t ScreenHeight();
+uint32_t ScreenBitsPerPixel();
+int32_t VerticalBlankWaits();
+
+// ---- the clock --------------------------------------------------------------------------------
+void SetCounterFrequency(int64_t frequency);  // 0: no counter
+void SetCounter(int64_t value);
+void AdvanceCounter(int64_t ticks);
+void SetCounterStep(int64_t ticksPerRead);  // how far each read moves the counter on
+int64_t Counter();                          // reads without advancing
+std::vector<uint32_t>& Sleeps();            // every Sleep, in milliseconds; each advances the counter
+void SetTimeSeconds(int64_t seconds);
+
+// ---- windows and messages -----------------------------------------------------------------
+Window* LastCreatedWindow();
+void SetIconic(Window* window, bool iconic);
+// Dispatched messages, in order, while recording is on (Reset turns it on).
+std::vector<Message>& Dispatched();
+std::deque<Message>& PendingMessages();
+int32_t WindowChangeCalls();  // SetWindowStyle and SetWindowPos calls so far
+
+// ---- message boxes --------------------------------------------------------------------------
+struct MessageBoxRecord {
+    std::string text;   // Shift-JIS bytes as passed
+    bool hasTitle;      // false: the platform's default title
+    std::string title;  // as passed when hasTitle
+};
+std::vector<MessageBoxRecord>& MessageBoxes();
+// Called after a message box is recorded (as if the user closed it); null for none.
+void SetMessageBoxHook(void (*hook)(const MessageBoxRecord&));
+
+// ---- failures -------------------------------------------------------------------------------
+detail::DisplayFaults& DisplayFaults();
+void SetSurfaceLost(Surface* surface, bool lost);
+
+// ---- pictures of what a test saw ----------------------------------------------------------
+// Writes 0xAARRGGBB words (alpha ignored) with a row stride in words as an RGB PNG.
+bool WritePng32(const char* path, const uint32_t* words, int32_t width, int32_t height, int32_t stride);
+// Writes the screen (either depth) as an RGB PNG.
+bool WriteScreenPng(const char* path);
+
+}  // namespace platform::headless

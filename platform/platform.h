@@ -1,0 +1,274 @@
+// The small interface through which the engine and the game reach the operating system.
+//
+// Two backends implement every function here and are chosen at link time: platform/sdl (a real
+// window, display, sound device and font system) and platform/headless (in memory, scripted by
+// tests through platform/headless/headless.h). Nothing above platform/ includes a system header.
+//
+// Conventions: functions that can fail return a Result (DD_OK / DS_OK on success, one of the
+// codes below otherwise) or a null handle. Texts handed in are Shift-JIS bytes; the backend
+// converts them at this boundary.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- result codes (the values the display and sound systems have always used) -------------
+using Result = int32_t;
+constexpr Result DD_OK = 0;
+constexpr Result DS_OK = 0;
+constexpr Result DDERR_EXCEPTION = static_cast<Result>(0x88760037u);
+constexpr Result DDERR_GENERIC = static_cast<Result>(0x80004005u);
+constexpr Result DDERR_INVALIDOBJECT = static_cast<Result>(0x88760082u);
+constexpr Result DDERR_INVALIDPARAMS = static_cast<Result>(0x80070057u);
+constexpr Result DDERR_INVALIDRECT = static_cast<Result>(0x88760096u);
+constexpr Result DDERR_NOBLTHW = static_cast<Result>(0x8876023Fu);
+constexpr Result DDERR_SURFACEBUSY = static_cast<Result>(0x887601AEu);
+constexpr Result DDERR_SURFACELOST = static_cast<Result>(0x887601C2u);
+constexpr Result DDERR_UNSUPPORTED = static_cast<Result>(0x80004001u);
+constexpr Result DDERR_WASSTILLDRAWING = static_cast<Result>(0x8876021Cu);
+constexpr Result DDERR_NOCOLORKEY = static_cast<Result>(0x887600D7u);
+constexpr Result DDERR_OUTOFMEMORY = static_cast<Result>(0x8007000Eu);
+constexpr Result DSERR_BUFFERLOST = static_cast<Result>(0x88780096u);
+constexpr Result DSERR_GENERIC = static_cast<Result>(0x80004005u);
+constexpr Result DSERR_BADFORMAT = static_cast<Result>(0x88780064u);
+constexpr Result DSERR_INVALIDPARAM = static_cast<Result>(0x80070057u);
+constexpr Result DSERR_NODRIVER = static_cast<Result>(0x88780078u);
+
+// ---- window messages and window constants -------------------------------------------------
+constexpr uint32_t WM_NULL = 0x0000;
+constexpr uint32_t WM_CREATE = 0x0001;
+constexpr uint32_t WM_DESTROY = 0x0002;
+constexpr uint32_t WM_MOVE = 0x0003;
+constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_ACTIVATE = 0x0006;
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_USER = 0x0400;
+
+constexpr uint32_t WA_ACTIVE = 1;      // wParam of WM_ACTIVATE when the window gains focus
+constexpr uint32_t SIZE_RESTORED = 0;  // wParam of WM_SIZE
+constexpr uint32_t SIZE_MINIMIZED = 1;
+
+constexpr uint32_t CS_DBLCLKS = 0x0008;
+constexpr uint32_t WS_POPUP = 0x80000000u;
+constexpr uint32_t WS_VISIBLE = 0x10000000u;
+constexpr uint32_t WS_CAPTION = 0x00C00000u;  // border and dialog frame: a title bar
+constexpr uint32_t WS_SYSMENU = 0x00080000u;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000u;
+constexpr uint32_t WS_EX_APPWINDOW = 0x00040000u;
+
+// Insert-after values for SetWindowPos.
+constexpr intptr_t HWND_TOP = 0;
+constexpr intptr_t HWND_BOTTOM = 1;
+constexpr intptr_t HWND_TOPMOST = -1;
+constexpr intptr_t HWND_NOTOPMOST = -2;
+// SetWindowPos flags.
+constexpr uint32_t SWP_NOSIZE = 0x0001;
+constexpr uint32_t SWP_NOMOVE = 0x0002;
+constexpr uint32_t SWP_SHOWWINDOW = 0x0040;
+
+// ---- display constants ----------------------------------------------------------------------
+constexpr uint32_t DDSCL_NORMAL = 8;
+constexpr uint32_t DDSCAPS_OFFSCREENPLAIN = 0x40;
+constexpr uint32_t DDSCAPS_PRIMARYSURFACE = 0x200;
+constexpr uint32_t DDSCAPS_SYSTEMMEMORY = 0x800;
+constexpr uint32_t DDSCAPS_3DDEVICE = 0x2000;
+constexpr uint32_t DDBLT_COLORFILL = 0x00000400;
+constexpr uint32_t DDBLT_WAIT = 0x01000000;
+constexpr uint32_t DDWAITVB_BLOCKBEGIN = 1;
+constexpr uint32_t DDCKEY_SRCBLT = 8;
+constexpr uint32_t DDLOCK_WAIT = 1;
+
+// ---- sound constants ------------------------------------------------------------------------
+constexpr uint32_t DSSCL_NORMAL = 1;
+constexpr uint32_t DSBCAPS_CTRLFREQUENCY = 0x20;
+constexpr uint32_t DSBCAPS_CTRLPAN = 0x40;
+constexpr uint32_t DSBCAPS_CTRLVOLUME = 0x80;
+
+namespace platform {
+
+struct Rect {
+    int32_t left, top, right, bottom;  // right and bottom exclusive
+};
+struct Point {
+    int32_t x, y;
+};
+
+// =============================================================================================
+// Windows and messages
+// =============================================================================================
+struct Window;  // opaque; a handle stays valid (and reports destroyed) after DestroyWindow
+
+using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+struct Message {
+    Window* window;  // null for thread messages (WM_QUIT)
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+// Makes a window class known. Returns false when the name is empty or already registered.
+bool RegisterWindowClass(const char* className, uint32_t classStyle, WindowProc proc);
+
+// Creates the window at (x, y) with a window size of width x height. WM_CREATE is sent to the
+// class's procedure before this returns (the window is already usable then). Null on failure.
+Window* CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
+                     int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Shows the window (it becomes visible and mapped) and makes it paint once.
+void ShowWindow(Window* window);
+void UpdateWindow(Window* window);
+
+// Sends WM_DESTROY to the window's procedure before it returns, then takes the window down.
+// Returns false for a window that is already destroyed.
+bool DestroyWindow(Window* window);
+bool IsWindowDestroyed(Window* window);
+
+// Blocks until a message for `filter` (or WM_QUIT) is available. Returns 1 with a message,
+// 0 when the message taken is WM_QUIT (its wParam is the exit code), -1 when `filter` has been
+// destroyed (no message can arrive for it any more).
+int32_t GetMessage(Message* out, Window* filter);
+
+// Takes the next message of any window of the thread, WM_QUIT included, without waiting.
+// Returns false when the queue is empty.
+bool PeekMessage(Message* out);
+
+// Appends a message to the queue; it is dispatched later. False for a destroyed window.
+bool PostMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void PostQuitMessage(int32_t exitCode);
+
+// Calls the procedure of the message's window and returns its result; a message without a
+// window (WM_QUIT) or for a destroyed window is not dispatched and gives 0.
+intptr_t DispatchMessage(const Message* message);
+void TranslateMessage(const Message* message);
+intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// The window's style word. SetWindowStyle returns the previous style, or 0 on failure.
+uint32_t SetWindowStyle(Window* window, uint32_t style);
+uint32_t GetWindowStyle(Window* window);
+
+// Moves and sizes the window (flags SWP_*), and changes its z-order by insertAfter (HWND_*).
+// When the position or the size changes, WM_MOVE and then WM_SIZE are sent to the window's
+// procedure before this returns. Returns false on failure.
+bool SetWindowPos(Window* window, intptr_t insertAfter, int32_t x, int32_t y, int32_t width,
+                  int32_t height, uint32_t flags);
+
+bool IsIconic(Window* window);
+
+// The client area as (0, 0, width, height), and a client point turned into screen coordinates.
+bool GetClientRect(Window* window, Rect* out);
+bool ClientToScreen(Window* window, Point* point);
+
+// Grows a client rectangle into the window rectangle for a style. The window manager draws the
+// frame outside the client area on this platform, so the rectangle is left as it is.
+bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle);
+
+// A modal box with the text and an OK button; returns when the user has closed it. `title` null
+// shows the platform's default title; an empty title shows no title. Both texts are Shift-JIS.
+void MessageBox(const char* text, const char* title);
+
+// =============================================================================================
+// Time
+// =============================================================================================
+int64_t QueryPerformanceCounter();    // monotonic count
+int64_t QueryPerformanceFrequency();  // counts per second; 0 when no counter is available
+void Sleep(uint32_t milliseconds);
+int64_t TimeSeconds();  // whole seconds since 1970-01-01 UTC
+
+// =============================================================================================
+// Plain read-only files, by name relative to the current directory
+// =============================================================================================
+constexpr intptr_t HFILE_ERROR = -1;
+intptr_t OpenFileRead(const char* name);                          // HFILE_ERROR on failure
+int32_t ReadFile(intptr_t file, void* buffer, uint32_t count);  // bytes read, -1 on error
+void CloseFile(intptr_t file);
+
+// =============================================================================================
+// The display: a display object, off-screen surfaces in the display's pixel format, the primary
+// surface standing for the screen, a clipper that keeps copies inside the window.
+// =============================================================================================
+struct Display;
+struct Surface;
+struct Clipper;
+struct DeviceContext;
+
+struct DisplayMode {
+    uint32_t width, height;  // the screen's size
+    uint32_t bitsPerPixel;   // 16 (5-6-5) or 32 (0x00RRGGBB)
+    uint32_t refreshRate;    // Hz, 0 when the display reports none
+};
+
+struct SurfaceDesc {
+    uint32_t width, height;
+    uint32_t bitsPerPixel;
+    int32_t pitch;  // bytes per row
+};
+
+Result CreateDisplay(Display** out);
+Result SetCooperativeLevel(Display* display, Window* window, uint32_t flags);
+Result GetDisplayMode(Display* display, DisplayMode* out);
+Result WaitForVerticalBlank(Display* display, uint32_t flags);  // returns when the next blank begins
+void ReleaseDisplay(Display* display);
+
+// caps: DDSCAPS_PRIMARYSURFACE (width and height ignored: the screen), or DDSCAPS_OFFSCREENPLAIN
+// with optional DDSCAPS_SYSTEMMEMORY / DDSCAPS_3DDEVICE. Off-screen rows are packed at 8-byte
+// alignment: the width rounded up to even pixels at 32 bits, to a multiple of four at 16 bits.
+Result CreateSurface(Display* display, uint32_t caps, uint32_t width, uint32_t height, Surface** out);
+Result GetSurfaceDesc(Surface* surface, SurfaceDesc* out);
+Result LockSurface(Surface* surface, uint32_t flags, void** pixels);  // address of pixel (0, 0)
+Result UnlockSurface(Surface* surface, void* pixels);
+Result IsSurfaceLost(Surface* surface);  // DD_OK while valid, DDERR_SURFACELOST when lost
+Result GetColorKey(Surface* surface, uint32_t flags, uint32_t* key);  // DDERR_NOCOLORKEY when none
+Result SetColorKey(Surface* surface, uint32_t flags, uint32_t key);
+// A device context for drawing text on the surface's pixels (off-screen surfaces only).
+Result GetSurfaceDC(Surface* surface, DeviceContext** out);
+Result ReleaseSurfaceDC(Surface* surface, DeviceContext* dc);
+Result SetSurfaceClipper(Surface* surface, Clipper* clipper);
+// Copies srcRect of src into destRect of dest (scaled when the sizes differ; null = whole
+// surface), or with DDBLT_COLORFILL fills destRect with fillColor and ignores src. On the primary
+// surface, rectangles are in screen coordinates and the clipper limits them to the window's
+// client area.
+Result Blt(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRect, uint32_t flags,
+           uint32_t fillColor);
+void ReleaseSurface(Surface* surface);
+
+Result CreateClipper(Display* display, uint32_t flags, Clipper** out);
+Result ClipperSetWindow(Clipper* clipper, uint32_t flags, Window* window);
+void ReleaseClipper(Clipper* clipper);
+
+// =============================================================================================
+// Sound: a device, buffers made from a PCM format and a size, lock in up to two parts, play once.
+// =============================================================================================
+struct SoundDevice;
+struct SoundBuffer;
+
+struct WaveFormat {
+    uint16_t formatTag;  // 1 = PCM
+    uint16_t channels;
+    uint32_t samplesPerSec;
+    uint32_t avgBytesPerSec;
+    uint16_t blockAlign;
+    uint16_t bitsPerSample;
+    uint16_t extraSize;
+};
+
+Result CreateSoundDevice(SoundDevice** out);  // fails when there is no usable sound output
+Result SetSoundCooperativeLevel(SoundDevice* device, Window* window, uint32_t level);
+// A buffer of `bytes` bytes of PCM in `format`; refused (DSERR_BADFORMAT) when the format is
+// not one the device can play.
+Result CreateSoundBuffer(SoundDevice* device, const WaveFormat* format, uint32_t flags, uint32_t bytes,
+                         SoundBuffer** out);
+Result LockSoundBuffer(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1,
+                       void** part2, uint32_t* size2, uint32_t flags);
+Result UnlockSoundBuffer(SoundBuffer* buffer, void* part1, uint32_t size1, void* part2, uint32_t size2);
+Result RestoreSoundBuffer(SoundBuffer* buffer);
+Result StopSoundBuffer(SoundBuffer* buffer);
+Result SetSoundBufferPosition(SoundBuffer* buffer, uint32_t position);
+Result PlaySoundBuffer(SoundBuffer* buffer, uint32_t reserved, uint32_t priority, uint32_t flags);
+// Closes the device; every buffer made on it goes with it.
+void ReleaseSoundDevice(SoundDevice* device);
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// Helpers shared by the unit tests: a fresh headless platform and engine context per test,
+// temporary files, and PNG dumps of surfaces when a pixel check fails.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/context.h"
+#include "platform/headless/headless.h"
+
+namespace testing_support {
+
+// Resets the headless platform and constructs a context on the heap (it is large).
+struct EngineFixture : public ::testing::Test {
+    std::unique_ptr<DDContext> context;
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A folder of its own under the system's temporary folder, removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+
+private:
+    std::string path_;
+};
+
+// Writes an alpha surface (or any 32-bit word buffer) as a PNG beside the test binary, named
+// after the running test, and returns the path; for failure messages.
+std::string DumpSurface(const DDSurface* surface, const std::string& tag);
+
+// Every message box text recorded so far, in order.
+std::vector<std::string> MessageTexts();
+
+}  // namespace testing_support
