@@ -240,6 +240,34 @@ Result ClipperSetWindow(Clipper* clipper, uint32_t flags, Window* window);
 void ReleaseClipper(Clipper* clipper);
 
 // =============================================================================================
+// Text: fonts found by face name, measured and drawn into a surface's device context.
+// =============================================================================================
+struct Font;
+
+constexpr uint32_t SHIFTJIS_CHARSET = 128;
+constexpr int32_t TRANSPARENT = 1;  // background modes
+constexpr int32_t OPAQUE = 2;
+
+// A font of `height` pixels of character cell (ascent + descent), the face found by its
+// Shift-JIS name (a similar face of the same design family when that one is not installed).
+// Null when no face at all can be found.
+Font* CreateFont(int32_t height, int32_t width, int32_t escapement, int32_t orientation, int32_t weight,
+                 uint32_t italic, uint32_t underline, uint32_t strikeOut, uint32_t charSet,
+                 const char* faceName);
+void DeleteFont(Font* font);
+// A device context for measuring only (the screen's); give it back with ReleaseScreenDC.
+DeviceContext* GetScreenDC();
+void ReleaseScreenDC(DeviceContext* dc);
+Font* SelectFont(DeviceContext* dc, Font* font);  // returns the previous font
+void SetTextColor(DeviceContext* dc, uint32_t color);  // 0x00BBGGRR
+void SetBkMode(DeviceContext* dc, int32_t mode);
+// The extent of `length` Shift-JIS bytes in the selected font: advance width and cell height.
+bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int32_t length, int32_t* width, int32_t* height);
+// Draws `length` Shift-JIS bytes with the top-left of the first character cell at (x, y), in the
+// text colour; with TRANSPARENT only glyph pixels are written. Clipped to the surface.
+bool TextOut(DeviceContext* dc, int32_t x, int32_t y, const char* text, int32_t length);
+
+// =============================================================================================
 // Sound: a device, buffers made from a PCM format and a size, lock in up to two parts, play once.
 // =============================================================================================
 struct SoundDevice;

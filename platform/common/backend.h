@@ -31,11 +31,11 @@ struct Clipper {
 };
 
 struct DeviceContext {
-    Surface* surface = nullptr;
-    // Text state (font, colours, background mode) belongs to the text rasteriser.
-    void* font = nullptr;
-    uint32_t textColor = 0;
-    int32_t backgroundMode = 0;
+    Surface* surface = nullptr;  // null for the screen's (measuring only)
+    Font* font = nullptr;
+    uint32_t textColor = 0;              // 0x00BBGGRR
+    uint32_t backgroundColor = 0xFFFFFF;  // 0x00BBGGRR, drawn behind text in OPAQUE mode
+    int32_t backgroundMode = OPAQUE;
 };
 
 struct Surface {
@@ -86,6 +86,18 @@ struct DisplayFaults {
     int32_t setPosFailures = 0;    // the next N z-order-only SetWindowPos calls fail
 };
 DisplayFaults& Faults();
+
+// Text pixels, shared by both rasterisers: blends a coverage bitmap (0 = nothing, 255 = full) in
+// a 0x00BBGGRR colour into an off-screen surface at (x, y), and fills a rectangle; both clip.
+void BlendCoverage(Surface* surface, int32_t x, int32_t y, const uint8_t* coverage, int32_t width,
+                   int32_t height, int32_t pitch, uint32_t color);
+void FillTextBackground(Surface* surface, Rect rect, uint32_t color);
+// The Shift-JIS rule: a lead byte 0x81-0x9F or 0xE0-0xEF takes the next byte with it.
+inline bool IsShiftJisLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF); }
+
+// Shift-JIS (Windows code page 932) to UTF-32 and UTF-8; bytes that do not decode become U+FFFD.
+std::u32string ShiftJisToUtf32(const char* text, size_t length);
+std::string ShiftJisToUtf8(const char* text, size_t length);
 
 // ---- hooks each backend implements ------------------------------------------------------
 // Moves OS events into the queue. With `wait`, blocks until at least one message is queued.
