@@ -1,0 +1,35 @@
+// Pictures in and out of the tools: PNG (libpng) and 24-bit BMP files, and the game's scrambled
+// ".mmm" picture files, all through one plain RGB image record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Rows top first, unpadded, three bytes per pixel: red, green, blue.
+struct RgbImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// Empty when a picture of this size fits a picture file (positive sides of at most 32767 pixels,
+// rows within what the game's loader accepts); otherwise why not.
+std::string PictureSizeProblem(int64_t width, int64_t height);
+
+// PNG files of any colour type and depth are turned into 8-bit RGB (palettes and grey expanded,
+// 16-bit channels scaled down). An alpha channel is accepted only when every pixel is opaque.
+bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error);
+// Uncompressed 24-bit BMP files, bottom-up or top-down.
+bool DecodeBmp(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error);
+// A PNG or a BMP, told apart by their first bytes.
+bool DecodeImageFile(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error);
+
+bool EncodePng(const RgbImage& image, std::vector<uint8_t>* bytes, std::string* error);
+std::vector<uint8_t> EncodeBmp(const RgbImage& image);
+
+// The game's picture file: 8-byte header, 4-byte-padded 24-bit rows bottom row first, scrambled
+// the way the game's loader reads them back. False with `error` when the picture does not fit.
+bool EncodePictureFile(const RgbImage& image, std::vector<uint8_t>* bytes, std::string* error);
+// A 24-bit picture file back into RGB; refuses other bit counts and files shorter than announced.
+bool DecodePictureFile(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error);
