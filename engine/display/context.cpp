@@ -23,7 +23,10 @@ void DDConstructContext(DDContext* context) {
     context->surfaceList = nullptr;
 }
 
-void DDDestroyContext(DDContext* context) { DDReleaseAllSurfaces(context); }
+void DDDestroyContext(DDContext* context) {
+    DDReleaseAllSurfaces(context);
+    DDFreeSurfaceRecords(context);  // the records DDCreateSurface made, listed or not
+}
 
 int32_t DDInitTimer(DDContext* context) {
     context->counterFrequency = 0;

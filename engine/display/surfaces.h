@@ -14,8 +14,14 @@ int32_t DDConvertToAlpha(DDSurface* surface);
 int32_t DDConvertAllToAlpha(DDContext* context);
 int32_t DDReleaseSurface(DDSurface* surface);
 int32_t DDReleaseAllSurfaces(DDContext* context);
-// Frees a record made by DDCreateSurface after releasing it (records are otherwise reusable).
+// Ownership: a record holds its pixel buffer (alpha surface) or its display surface (kind 0);
+// DDReleaseSurface gives those up and keeps the record, which may be set up again. Records made
+// by DDCreateSurface belong to the engine: DDDeleteSurface releases one and frees it (a record
+// the engine did not allocate is only released), and whatever records are left are freed when
+// their context is destroyed (DDFreeSurfaceRecords, run by DDDestroyContext). Never delete one
+// yourself.
 void DDDeleteSurface(DDSurface* surface);
+void DDFreeSurfaceRecords(DDContext* context);
 
 // The engine's lock: returns the address of pixel (0, 0) (null when the lock failed, or when a
 // device context was asked for and could not be had). Optional outputs may be null.
