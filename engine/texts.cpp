@@ -22,3 +22,4 @@ const char kTextInstructions[] =
     "の位置に移動します。これを繰り返して、\n"
     "絵を完成させて下さい！。";
 const char kTextFontFace[] = "MS ゴシック";
+const char kTextPictureSize[] = "パズルの画像の大きさに対応していません！";

@@ -18,3 +18,4 @@ extern const char kTextStretchSourceRect[];   // 転送元サーフェイスよ�
 extern const char kTextNoSoundDevice[];  // サウンドデバイスが\nインストールされていません！\n効果音なしで実行します！
 extern const char kTextInstructions[];   // 上の３つの画像のうちの１つを\nクリックして下さい！\nルール説明：…
 extern const char kTextFontFace[];       // MS ゴシック
+extern const char kTextPictureSize[];    // パズルの画像の大きさに対応していません！

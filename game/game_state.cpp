@@ -1,0 +1,4 @@
+// The program's one game state.
+#include "game/game_state.h"
+
+constinit GameState gGame = InitialGameState();

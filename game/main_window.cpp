@@ -1,0 +1,101 @@
+// The main window: class and creation, the message handler, the message loop and nested pump.
+#include "game/main_window.h"
+
+#include "engine/display/context.h"
+#include "game/game_state.h"
+#include "game/lifecycle.h"
+#include "game/play.h"
+#include "game/screens.h"
+
+namespace {
+platform::Window* gMainWindow = nullptr;
+
+void RedrawUnlessMinimised(platform::Window* window) {
+    if (platform::IsIconic(window)) return;
+    DrawScreen();
+    PresentFrame();
+}
+}  // namespace
+
+int32_t RunGame() {
+    if (!RegisterMainWindowClass()) return 0;
+    platform::Window* window = CreateMainWindow();
+    if (window == nullptr) return 0;
+    platform::ShowWindow(window);
+    platform::UpdateWindow(window);
+    return RunMessageLoop(window);
+}
+
+bool RegisterMainWindowClass() { return platform::RegisterWindowClass(kWindowName, CS_DBLCLKS, WindowProc); }
+
+platform::Window* CreateMainWindow() {
+    int32_t width = kTitleClientWidth, height = kTitleClientHeight;
+    DDAdjustWindowSize(&gContext, &width, &height, kWindowStyle, kWindowExStyle, 0);
+    // The creation sequence runs inside this call.
+    platform::Window* window =
+        platform::CreateWindow(kWindowExStyle, kWindowName, kWindowName, kWindowStyle, 0, 0, width, height);
+    if (window != nullptr) gMainWindow = window;
+    return window;
+}
+
+int32_t RunMessageLoop(platform::Window* window) {
+    platform::Message message{};
+    int32_t got;
+    while ((got = platform::GetMessage(&message, window)) != 0 && got != -1) {
+        platform::TranslateMessage(&message);
+        platform::DispatchMessage(&message);
+    }
+    // 0: the quit message, carrying the exit code. -1: the window is gone and its quit message was
+    // taken by a nested pump; the record then still holds the last message dispatched, whose
+    // wParam is no exit code, and the program ends normally.
+    return got == 0 ? static_cast<int32_t>(message.wParam) : 0;
+}
+
+platform::Window* MainWindow() { return gMainWindow; }
+
+intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case WM_CREATE:
+            if (!gGame.created) RunCreationSequence(window);
+            break;
+        case WM_DESTROY:
+            RunDestructionSequence(window);
+            return 0;
+        case WM_ACTIVATE:
+            if (gGame.created) RedrawUnlessMinimised(window);
+            break;
+        case WM_MOVE:
+        case WM_SIZE:
+            RedrawUnlessMinimised(window);
+            break;
+        case WM_CLOSE:
+            platform::DestroyWindow(window);
+            return 0;
+        case WM_LBUTTONUP:
+            if (!platform::IsIconic(window)) {
+                const auto packed = static_cast<uint32_t>(lParam);
+                HandleClick(window, static_cast<uint16_t>(packed & 0xFFFF), static_cast<uint16_t>(packed >> 16));
+            }
+            break;
+        default:
+            break;
+    }
+    return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+void PumpMessages() {
+    platform::Message message;
+    while (platform::PeekMessage(&message)) {
+        if (message.message == WM_USER) continue;  // dropped, never dispatched
+        platform::TranslateMessage(&message);
+        platform::DispatchMessage(&message);
+    }
+}
+
+void PlaceWindow(platform::Window* window, int32_t clientWidth, int32_t clientHeight) {
+    int32_t width = clientWidth, height = clientHeight;
+    DDAdjustWindowSize(&gContext, &width, &height, kWindowStyle, kWindowExStyle, 0);
+    platform::SetWindowPos(window, HWND_TOP, 100, 0, width, height, SWP_SHOWWINDOW);
+}
+
+void RequestClose(platform::Window* window) { platform::PostMessage(window, WM_CLOSE, 0, 0); }

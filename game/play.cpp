@@ -1,0 +1,180 @@
+// Playing the game: start, return to the title, clicks, moves and completion.
+#include "game/play.h"
+
+#include "assets/picture_file.h"
+#include "assets/sound.h"
+#include "engine/display/surfaces.h"
+#include "engine/texts.h"
+#include "game/board.h"
+#include "game/lifecycle.h"
+#include "game/main_window.h"
+#include "game/screens.h"
+
+namespace {
+
+uint32_t gGameNumber = 0;
+
+bool Inside(uint16_t x, uint16_t y, int32_t left, int32_t right, int32_t top, int32_t bottom) {
+    return x >= left && x <= right && y >= top && y <= bottom;
+}
+
+// A picture the board can be cut from and the frame can show whole beside the panel.
+bool PictureFitsBoard(const DDSurface* picture) {
+    return picture->width >= kBoardSize && picture->height >= kBoardSize && picture->width <= kWidestPicture;
+}
+
+void LeaveToTitle() {
+    gGame.screen = GameScreen::Title;
+    gGame.playAreaX = 0;
+}
+
+// Still the same start: the window alive, the screen not left, no other game started meanwhile.
+bool StartStillCurrent(platform::Window* window, GameScreen screen, uint32_t gameNumber) {
+    return !platform::IsWindowDestroyed(window) && gGame.screen == screen && gGameNumber == gameNumber;
+}
+
+void StartNewGame(platform::Window* window) {
+    gGame.screen = GameScreen::Playing;
+    if (gGame.puzzlePicture != nullptr) {
+        DDDeleteSurface(gGame.puzzlePicture);
+        gGame.puzzlePicture = nullptr;
+    }
+    // The board holds no game until the start has finished: board clicks that arrive while the
+    // picture is loaded and the window placed are dropped like those during a move.
+    const int32_t moving = gGame.moveInProgress;
+    gGame.moveInProgress = 1;
+    StartGame(window, kPuzzlePictureName, kMissingPieceHome.column, kMissingPieceHome.row);
+    gGame.moveInProgress = moving;
+}
+
+void HandleTitleClick(platform::Window* window, uint16_t x, uint16_t y) {
+    if (Inside(x, y, 150, 198, 500, 564)) {
+        RequestClose(window);
+        return;
+    }
+    // Without the second thumbnail there is nothing to click on to start a game.
+    if (const DDSurface* second = gGame.thumbnail[1];
+        second != nullptr && Inside(x, y, 250, 250 + second->width, 100, 100 + second->height)) {
+        StartNewGame(window);
+    }
+    RedrawAndPresent(window);
+}
+
+void MoveOnBoard(platform::Window* window, uint16_t x, uint16_t y) {
+    if (x <= kPanelWidth) return;
+    const DDSurface* picture = gGame.puzzlePicture;
+    if (picture == nullptr) return;
+    const int32_t cw = picture->width / kBoardSize, ch = picture->height / kBoardSize;
+    if (cw <= 0 || ch <= 0) return;
+    const int32_t c = (x - kPanelWidth) / cw, r = y / ch;
+    if (!OnBoard(c, r)) return;
+    int32_t dx = 0, dy = 0;
+    if (!FindGapNeighbour(gGame.board, c, r, &dx, &dy)) return;
+
+    const BoardCell piece = CellAt(gGame.board, c, r);
+    BoardCell& target = CellAt(gGame.board, c + dx, r + dy);
+    CellAt(gGame.board, c, r) = BoardCell{-1, -1};
+    target = BoardCell{-1, -1};
+    PlayToken token = CurrentPlay(window);
+    AnimateSlide(c, r, dx, dy, piece.homeColumn, piece.homeRow);
+    // The piece lands even when the slide was cut short, so the board of this game keeps one gap;
+    // a game started meanwhile has a board of its own, which is left alone.
+    if (gGameNumber == token.gameNumber) target = piece;
+    if (!PlayStillCurrent(token)) return;
+    DrawBoardScreen();
+    PresentFrame();
+    if (!PlayStillCurrent(token) || IsSolved() != 1) return;
+
+    gGame.screen = GameScreen::Solved;
+    token.screen = GameScreen::Solved;
+    if (gGame.soundEnabled == 1) DSPlay(gGame.completeSound);
+    platform::Sleep(100);
+    PumpMessages();
+    if (gGameNumber == token.gameNumber) {
+        CellAt(gGame.board, gGame.blankHome.column, gGame.blankHome.row) =
+            BoardCell{gGame.blankHome.column, gGame.blankHome.row};
+    }
+    if (!PlayStillCurrent(token)) return;
+    DrawBoardScreen();
+    PresentFrame();
+}
+
+}  // namespace
+
+int32_t StartGame(platform::Window* window, const char* pictureName, int32_t blankColumn, int32_t blankRow) {
+    const uint32_t gameNumber = ++gGameNumber;
+    const GameScreen screen = gGame.screen;
+    gGame.blankHome = CellPosition{blankColumn, blankRow};
+    DDSurface* picture = DDLoadBitmap(&gContext, pictureName);
+    if (picture != nullptr && !StartStillCurrent(window, screen, gameNumber)) {
+        // Closed or overtaken while loading: nobody will hold this picture.
+        DDDeleteSurface(picture);
+        return 0;
+    }
+    if (picture != nullptr && !PictureFitsBoard(picture)) {
+        platform::MessageBox(kTextPictureSize, nullptr);
+        DDDeleteSurface(picture);
+        picture = nullptr;
+    }
+    if (picture == nullptr) {
+        // The loader has said why; the title screen stays usable.
+        if (gGameNumber == gameNumber) LeaveToTitle();
+        return 0;
+    }
+    gGame.puzzlePicture = picture;
+    PumpMessages();
+    if (!StartStillCurrent(window, screen, gameNumber)) return 0;
+    const int32_t width = picture->width, height = picture->height;
+    gGame.playAreaX = (576 - width) / 2;  // truncates toward zero: 575, 576 and 577 give 0
+    PlaceWindow(window, width + kPanelWidth, height);
+    if (!StartStillCurrent(window, screen, gameNumber)) return 0;
+    SetSolvedWithGap(&gGame.board, gGame.blankHome);
+    ShuffleBoard();
+    return 1;
+}
+
+int32_t ReturnToTitle(platform::Window* window) {
+    gGame.playAreaX = 0;
+    PlaceWindow(window, 640, 720);
+    return 1;
+}
+
+void HandleClick(platform::Window* window, uint16_t x, uint16_t y) {
+    switch (gGame.screen) {
+        case GameScreen::Title:
+            HandleTitleClick(window, x, y);
+            return;
+        case GameScreen::Playing:
+        case GameScreen::Solved:
+            break;
+        default:
+            return;
+    }
+    // The panel buttons sit at fixed client coordinates and work even while a move runs.
+    if (Inside(x, y, 8, 56, 128, 320)) {
+        gGame.screen = GameScreen::Title;
+        ReturnToTitle(window);
+        RedrawAndPresent(window);
+        return;
+    }
+    if (Inside(x, y, 8, 56, 350, 414)) {
+        RequestClose(window);
+        return;
+    }
+    if (gGame.screen == GameScreen::Solved) return;
+    if (gGame.moveInProgress) return;
+    gGame.moveInProgress = 1;
+    MoveOnBoard(window, x, y);
+    gGame.moveInProgress = 0;
+}
+
+PlayToken CurrentPlay(platform::Window* window) {
+    return PlayToken{window, gGame.puzzlePicture, gGameNumber, gGame.screen};
+}
+
+bool PlayStillCurrent(const PlayToken& token) {
+    return !platform::IsWindowDestroyed(token.window) && token.picture != nullptr &&
+           gGame.puzzlePicture == token.picture && gGameNumber == token.gameNumber && gGame.screen == token.screen;
+}
+
+uint32_t CurrentGameNumber() { return gGameNumber; }

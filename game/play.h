@@ -1,0 +1,37 @@
+// Playing the game: starting one, returning to the title, the reaction to a left-button release
+// (panel buttons, thumbnails, moves and the completion), and the check a running move makes that
+// its game is still the one on screen.
+#pragma once
+
+#include <cstdint>
+
+#include "game/game_state.h"
+
+constexpr char kPuzzlePictureName[] = "16_02_puzzle10.bmp";
+constexpr CellPosition kMissingPieceHome{0, 3};
+// The widest picture the 640-pixel frame shows whole beside the panel: 577 + 64 columns, the
+// last of which the centred copy drops as it does for the title-sized window.
+constexpr int32_t kWidestPicture = 577;
+
+// Starts a game with the named picture and the piece of home (blankColumn, blankRow) missing.
+// Returns 1 when the game was set up; 0 when the picture could not be loaded or cannot be shown
+// (then the title screen is back), or when the game was left or the window closed while the
+// picture was being loaded and placed.
+int32_t StartGame(platform::Window* window, const char* pictureName, int32_t blankColumn, int32_t blankRow);
+// Title layout and window size again; the puzzle picture is kept. Returns 1.
+int32_t ReturnToTitle(platform::Window* window);
+// One left-button release at client position (x, y).
+void HandleClick(platform::Window* window, uint16_t x, uint16_t y);
+
+// What a move remembers of the game it belongs to. The game number counts the games started, so
+// a new game is told apart even when its picture reuses the old one's record.
+struct PlayToken {
+    platform::Window* window;
+    DDSurface* picture;
+    uint32_t gameNumber;
+    GameScreen screen;
+};
+PlayToken CurrentPlay(platform::Window* window);
+// True while the window is alive and the same game, picture and screen are on show.
+bool PlayStillCurrent(const PlayToken& token);
+uint32_t CurrentGameNumber();
