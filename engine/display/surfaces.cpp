@@ -52,6 +52,7 @@ DDSurface* DDCreateSurface(DDContext* context, int32_t width, int32_t height, in
     auto* holder = new (std::nothrow) AllocatedSurface{};
     if (holder == nullptr) return nullptr;
     if (DDSetupSurface(context, &holder->record, width, height, systemMemory, device3D, alpha) != 1) {
+        DDReleaseSurface(&holder->record);  // a display surface made before its description failed
         delete holder;
         return nullptr;
     }
@@ -97,6 +98,7 @@ int32_t DDSetupSurface(DDContext* context, DDSurface* surface, int32_t width, in
     }
     surface->ddSurface = created;
     surface->context = context;
+    surface->kind = DD_KIND_DIRECTDRAW;  // also for a record that was an alpha surface before
     platform::SurfaceDesc desc{};
     if (platform::GetSurfaceDesc(created, &desc) != DD_OK) return 0;
     surface->width = static_cast<int32_t>(desc.width);
