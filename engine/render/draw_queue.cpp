@@ -1,0 +1,218 @@
+// Draw requests: each is checked and clipped, then drawn at once by a pixel kernel or recorded in
+// the context's deferred queue, which the frame step runs through DDExecuteCommand.
+#include "engine/render/draw_queue.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/display/surfaces.h"
+#include "engine/render/kernels.h"
+#include "engine/texts.h"
+
+namespace {
+
+DDRect WholeSurface(const DDSurface* surface) { return DDRect{0, 0, surface->width, surface->height}; }
+
+// The next free slot of the queue of `context`, or null when there is none (full, or no context).
+DDDrawCommand* NextSlot(DDContext* context) {
+    if (context == nullptr || context->commandCount < 0 || context->commandCount >= DD_QUEUE_SIZE) return nullptr;
+    return &context->commands[context->commandCount];
+}
+
+}  // namespace
+
+int32_t DDPercentToLevel(int32_t percent) {
+    // Computed wide so that no percentage overflows; the result is not clamped to 0..256.
+    int64_t level = int64_t{percent} * 256 / 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(level, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+int32_t DDDrawSurface(DDSurface* source, int32_t x, int32_t y, int32_t percent, const DDRect* sourceRect,
+                      int32_t colorKey, int32_t immediate) {
+    if (source == nullptr || source->context == nullptr || DDHasWorkSurface(source->context) == 0) return 0;
+    return DDBltSurface(source, &source->context->work, x, y, percent, sourceRect, colorKey, immediate) != 0 ? 1 : 0;
+}
+
+int32_t DDBltSurface(DDSurface* source, DDSurface* dest, int32_t x, int32_t y, int32_t percent,
+                     const DDRect* sourceRect, int32_t colorKey, int32_t immediate) {
+    if (source == nullptr || dest == nullptr) return 0;
+    if (source->context != nullptr && platform::IsIconic(source->context->window)) return 0;
+    if (DDCheckSurface(dest) == 0) return 0;
+    if (DDCheckSurface(source) == 0) return 0;
+    if (DDHasColorKey(source) == 0) colorKey = 0;
+
+    DDRect s = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
+    // Worked in 64 bits so that no position or size can overflow. A source rectangle reaching
+    // outside its surface is first cut to the surface (the part inside stays where it would have
+    // been drawn): the kernels read only what lies inside.
+    int64_t left = s.left, top = s.top, right = s.right, bottom = s.bottom;
+    int64_t px = x, py = y;
+    if (left < 0) {
+        px -= left;
+        left = 0;
+    }
+    if (top < 0) {
+        py -= top;
+        top = 0;
+    }
+    right = std::min<int64_t>(right, source->width);
+    bottom = std::min<int64_t>(bottom, source->height);
+    if (left >= right || top >= bottom) return 1;
+
+    const int64_t w = right - left;
+    const int64_t h = bottom - top;
+    const int64_t W = dest->width;
+    const int64_t H = dest->height;
+    if (px >= W || px + w <= 0 || py >= H || py + h <= 0) return 1;
+
+    // Each edge from the unclipped position and rectangle.
+    const int64_t unclippedLeft = left, unclippedTop = top;
+    if (px + w > W) right = unclippedLeft + (W - px);
+    if (px < 0) {
+        left = unclippedLeft - px;
+        px = 0;
+    }
+    if (py + h > H) bottom = unclippedTop + (H - py);
+    if (py < 0) {
+        top = unclippedTop - py;
+        py = 0;
+    }
+    if (left >= right || top >= bottom) return 1;
+
+    const DDRect clipped{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                         static_cast<int32_t>(bottom)};
+    const int32_t level = DDPercentToLevel(percent);
+    if (immediate == 1) {
+        DDBltPixels(source, level, dest, static_cast<int32_t>(px), static_cast<int32_t>(py), &clipped, colorKey);
+    } else {
+        DDQueueBlt(source, level, dest, static_cast<int32_t>(px), static_cast<int32_t>(py), &clipped, colorKey);
+    }
+    return 1;
+}
+
+int32_t DDFillRect(DDContext* context, uint32_t color, const DDRect* rect, int32_t percent, int32_t immediate) {
+    if (context == nullptr || DDHasWorkSurface(context) == 0) return 0;
+    return DDFillSurfaceRect(&context->work, color, rect, percent, immediate) != 0 ? 1 : 0;
+}
+
+int32_t DDFillSurfaceRect(DDSurface* dest, uint32_t color, const DDRect* rect, int32_t percent, int32_t immediate) {
+    if (dest == nullptr || DDCheckSurface(dest) == 0) return 0;
+    switch (dest->bitsPerPixel) {
+        case 8:
+            DDMessageTitled(kText256Colors, "!");
+            return 0;
+        case 16: {  // 0x00BBGGRR to 5-6-5
+            uint8_t low = 0, high = 0;
+            DDColorTo565(static_cast<int32_t>(color & 0xFF), static_cast<int32_t>((color >> 8) & 0xFF),
+                         static_cast<int32_t>((color >> 16) & 0xFF), &low, &high);
+            color = uint32_t{high} << 8 | low;
+            break;
+        }
+        case 32:  // 0x00BBGGRR to 0x00RRGGBB
+            color = (color & 0xFF) << 16 | (color & 0xFF00) | ((color >> 16) & 0xFF);
+            break;
+        default:  // left as given; the fill kernel writes nothing at such a depth
+            break;
+    }
+
+    const int32_t W = dest->width;
+    const int32_t H = dest->height;
+    DDRect r = rect != nullptr ? *rect : DDRect{0, 0, W, H};
+    if (r.left > W || r.right < 0 || r.top > H || r.bottom < 0) return 1;
+    r.left = std::clamp(r.left, 0, std::max(W, 0));
+    r.top = std::clamp(r.top, 0, std::max(H, 0));
+    r.right = std::clamp(r.right, 0, std::max(W, 0));
+    r.bottom = std::clamp(r.bottom, 0, std::max(H, 0));
+    // Empty, or given right-to-left or bottom-to-top: nothing to fill.
+    if (r.left >= r.right || r.top >= r.bottom) return 1;
+
+    const int32_t level = DDPercentToLevel(percent);
+    if (immediate == 1) {
+        DDFillPixels(dest, color, &r, level);
+    } else {
+        DDQueueFill(dest, 1, color, &r, level);
+    }
+    return 1;
+}
+
+int32_t DDQueueBlt(DDSurface* source, int32_t level, DDSurface* dest, int32_t x, int32_t y,
+                   const DDRect* sourceRect, int32_t colorKey) {
+    if (source == nullptr || dest == nullptr) return 0;
+    DDDrawCommand* slot = NextSlot(source->context);
+    if (slot == nullptr) return 0;
+    slot->level = level;
+    slot->dest = dest;
+    slot->destRect = DDRect{x, y, -1, -1};
+    slot->source = source;
+    slot->sourceRect = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
+    slot->colorKey = colorKey;
+    slot->dib = nullptr;
+    slot->rotate = 0;
+    ++source->context->commandCount;
+    return 1;
+}
+
+int32_t DDQueueStretchBlt(DDSurface* source, int32_t level, DDSurface* dest, const DDRect* destRect,
+                          const DDRect* sourceRect, int32_t colorKey, int32_t mirrorX, int32_t mirrorY) {
+    if (source == nullptr || dest == nullptr) return 0;
+    DDDrawCommand* slot = NextSlot(source->context);
+    if (slot == nullptr) return 0;
+    slot->level = level;
+    slot->dest = dest;
+    slot->destRect = destRect != nullptr ? *destRect : WholeSurface(dest);
+    slot->source = source;
+    slot->sourceRect = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
+    slot->colorKey = colorKey;
+    slot->mirrorX = mirrorX;
+    slot->mirrorY = mirrorY;
+    slot->dib = nullptr;
+    slot->rotate = 0;
+    ++source->context->commandCount;
+    return 1;
+}
+
+int32_t DDQueueFill(DDSurface* dest, int32_t fillMode, uint32_t color, const DDRect* rect, int32_t level) {
+    if (dest == nullptr) return 0;
+    DDDrawCommand* slot = NextSlot(dest->context);
+    if (slot == nullptr) return 0;
+    slot->level = level;
+    slot->dest = dest;
+    slot->destRect = rect != nullptr ? *rect : WholeSurface(dest);
+    slot->source = nullptr;
+    slot->fillMode = fillMode;
+    slot->fillColor = color;
+    slot->dib = nullptr;
+    slot->rotate = 0;
+    ++dest->context->commandCount;
+    return 1;
+}
+
+int32_t DDExecuteCommand(DDDrawCommand* entry) {
+    if (entry == nullptr || entry->dest == nullptr) return 1;
+    if (entry->rotate != 0) {
+        // A rotated draw. The rotated-drawing operation is not part of this engine yet, so such an
+        // entry draws nothing for now.
+        return 1;
+    }
+    if (entry->source == nullptr && entry->dib == nullptr) {
+        if (entry->fillMode >= 1) {
+            DDFillPixels(entry->dest, entry->fillColor, &entry->destRect, entry->level);
+        } else {
+            DDClearPixels(entry->dest, entry->fillColor, &entry->destRect);
+        }
+        return 1;
+    }
+    if (entry->destRect.right == -1 && entry->destRect.bottom == -1) {
+        const int32_t x = entry->destRect.left;
+        const int32_t y = entry->destRect.top;
+        if (entry->source != nullptr) {
+            DDBltPixels(entry->source, entry->level, entry->dest, x, y, &entry->sourceRect, entry->colorKey);
+        }
+        if (entry->dib != nullptr) DDBltDibPixels(entry->dest, entry->dib, x, y, &entry->sourceRect, entry->dibHalf);
+        return 1;
+    }
+    // A stretched blit. The stretch kernel is not part of this engine yet, so such an entry draws
+    // nothing for now.
+    return 1;
+}

@@ -1,0 +1,208 @@
+// The pixel kernels: they find the pixels of their surfaces, walk the rectangle row by row from
+// the top and hand each row to the row loops of kernel_rows.h.
+#include "engine/render/kernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "assets/picture_file.h"
+#include "engine/display/surfaces.h"
+#include "engine/render/kernel_rows.h"
+
+namespace {
+
+// The address of pixel (0, 0): an alpha surface's own buffer, or the display surface locked
+// through the engine's lock (left locked). Null when there are no pixels to be had.
+void* SurfacePixels(DDSurface* surface) {
+    if (surface == nullptr) return nullptr;
+    if (surface->kind == DD_KIND_ALPHA) return surface->alphaPixels;
+    if (surface->kind == DD_KIND_DIRECTDRAW && surface->ddSurface != nullptr) {
+        return DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    return nullptr;
+}
+
+// Levels outside 0..256 are clamped, so that every blended byte stays a byte.
+int32_t ClampLevel(int32_t level) { return std::clamp(level, 0, 256); }
+
+DDRect WholeSurface(const DDSurface* surface) { return DDRect{0, 0, surface->width, surface->height}; }
+
+}  // namespace
+
+int32_t DDBltPixels(DDSurface* source, int32_t level, DDSurface* dest, int32_t x, int32_t y,
+                    const DDRect* sourceRect, int32_t /*colorKey: transparency follows the source's kind*/) {
+    if (source == nullptr || dest == nullptr || dest->bitsPerPixel != 32) return 0;
+    uint32_t orMask = 0;
+    uint32_t key = 0;
+    if (source->kind == DD_KIND_DIRECTDRAW) {
+        if (source->bitsPerPixel != 32) return 0;
+        orMask = 0xFF000000u;
+        key = DDGetColorKey(source);
+    } else if (source->kind != DD_KIND_ALPHA) {
+        return 0;
+    }
+    const auto* sourcePixels = static_cast<const uint32_t*>(SurfacePixels(source));
+    auto* destPixels = static_cast<uint32_t*>(SurfacePixels(dest));
+    if (sourcePixels == nullptr || destPixels == nullptr) return 0;
+
+    DDRect r = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
+    int32_t width = r.right - r.left;
+    int32_t height = r.bottom - r.top;
+    level = ClampLevel(level);
+    if (width <= 0 || height <= 0 || level == 0) return 1;  // level 0 leaves every pixel as it was
+
+    const int32_t sourceStride = DDStride32(source->width);
+    const int32_t destStride = DDStride32(dest->width);
+    const uint32_t* s = sourcePixels + static_cast<int64_t>(r.top) * sourceStride + r.left;
+    uint32_t* d = destPixels + static_cast<int64_t>(y) * destStride + x;
+
+    // A copy within one surface onto a spot a few pixels to the right of its source reads pixels
+    // it has just written; the wide loops would read them before writing, so that case goes one
+    // pixel at a time, in the order the walk defines.
+    const DDRowKernels* rows = &DDActiveRowKernels();
+    int64_t shift = d - s;
+    if (sourcePixels == destPixels && shift > 0 && shift < 16) rows = &kDDRowKernelsScalar;
+
+    for (int32_t j = 0; j < height; ++j, s += sourceStride, d += destStride) {
+        if (level == 256) {
+            rows->copyKeyed(d, s, width, orMask, key);
+        } else {
+            rows->blendKeyed(d, s, width, orMask, key, level);
+        }
+    }
+    return 1;
+}
+
+int32_t DDFillPixels(DDSurface* dest, uint32_t color, const DDRect* rect, int32_t level) {
+    if (dest == nullptr || (dest->bitsPerPixel != 16 && dest->bitsPerPixel != 32)) return 0;
+    // An alpha surface always holds 32-bit words, whatever its record says.
+    if (dest->kind == DD_KIND_ALPHA && dest->bitsPerPixel != 32) return 0;
+    void* pixels = SurfacePixels(dest);
+    if (pixels == nullptr) return 0;
+    DDRect r = rect != nullptr ? *rect : WholeSurface(dest);
+    int32_t width = r.right - r.left;
+    if (width <= 0 || r.bottom <= r.top) return 1;
+    const DDRowKernels& rows = DDActiveRowKernels();
+
+    if (dest->bitsPerPixel == 16) {  // the colour is already 5-6-5; the level does not apply
+        const int32_t stride = DDStride16(dest->width);
+        uint16_t* d = static_cast<uint16_t*>(pixels) + static_cast<int64_t>(r.top) * stride + r.left;
+        for (int32_t y = r.top; y < r.bottom; ++y, d += stride) rows.fill16(d, width, static_cast<uint16_t>(color));
+        return 1;
+    }
+    level = ClampLevel(level);
+    if (level == 0) return 1;
+    const uint32_t word = color | 0xFF000000u;
+    const int32_t stride = DDStride32(dest->width);
+    uint32_t* d = static_cast<uint32_t*>(pixels) + static_cast<int64_t>(r.top) * stride + r.left;
+    for (int32_t y = r.top; y < r.bottom; ++y, d += stride) {
+        if (level == 256) {
+            rows.fill32(d, width, word);
+        } else {
+            rows.blendFill32(d, width, word, level);
+        }
+    }
+    return 1;
+}
+
+int32_t DDClearPixels(DDSurface* dest, uint32_t color, const DDRect* rect) {
+    if (dest == nullptr || dest->bitsPerPixel != 32) return 0;
+    auto* pixels = static_cast<uint32_t*>(SurfacePixels(dest));
+    if (pixels == nullptr) return 0;
+    DDRect r = rect != nullptr ? *rect : WholeSurface(dest);
+    int32_t width = r.right - r.left;
+    const int32_t stride = DDStride32(dest->width);
+    const DDRowKernels& rows = DDActiveRowKernels();
+    uint32_t* d = pixels + static_cast<int64_t>(r.top) * stride + r.left;
+    for (int32_t y = r.top; y < r.bottom; ++y, d += stride) rows.fill32(d, width, color & 0x00FFFFFFu);
+    return 1;
+}
+
+int32_t DDBltDibPixels(DDSurface* dest, const Dib* dib, int32_t x, int32_t y, const DDRect* sourceRect,
+                       int32_t half) {
+    if (dest == nullptr || dest->bitsPerPixel != 32 || dib == nullptr || dib->bits == nullptr ||
+        dib->bitCount != 24) {
+        return 0;
+    }
+    auto* pixels = static_cast<uint32_t*>(SurfacePixels(dest));
+    if (pixels == nullptr) return 0;
+    const int64_t dibWidth = dib->width;
+    DDRect r = sourceRect != nullptr ? *sourceRect : DDRect{0, 0, dib->width, dib->height};
+    // Nothing in the engine clips a picture copy before it gets here, so it keeps itself inside
+    // the picture and the destination.
+    int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom, dx = x, dy = y;
+    if (left < 0) {
+        dx -= left;
+        left = 0;
+    }
+    if (top < 0) {
+        dy -= top;
+        top = 0;
+    }
+    right = std::min<int64_t>(right, dibWidth);
+    bottom = std::min<int64_t>(bottom, dib->height);
+    if (dx < 0) {
+        left -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        top -= dy;
+        dy = 0;
+    }
+    right = std::min<int64_t>(right, left + (dest->width - dx));
+    bottom = std::min<int64_t>(bottom, top + (dest->height - dy));
+    if (left >= right || top >= bottom) return 1;
+
+    const int32_t width = static_cast<int32_t>(right - left);
+    const int32_t stride = DDStride32(dest->width);
+    const DDRowKernels& rows = DDActiveRowKernels();
+    uint32_t* d = pixels + dy * stride + dx;
+    for (int64_t row = top; row < bottom; ++row, d += stride) {
+        rows.dibRow(d, dib->bits + row * dibWidth * 3 + left * 3, width, half);
+    }
+    return 1;
+}
+
+int32_t DDWorkToBack(DDContext* context) {
+    if (context == nullptr) return 0;
+    DDSurface* work = &context->work;
+    DDSurface* back = &context->back;
+    if (work->bitsPerPixel != 32) return 0;
+    if (back->bitsPerPixel != 16 && back->bitsPerPixel != 32) return 1;
+    const auto* source = static_cast<const uint32_t*>(SurfacePixels(work));
+    void* destPixels = SurfacePixels(back);
+    if (source == nullptr || destPixels == nullptr) return 0;
+
+    // S32(W) x H pixels of the work surface; a back surface smaller than that takes what fits.
+    const int32_t sourceStride = DDStride32(work->width);
+    const int32_t height = std::min(work->height, back->height);
+    if (height <= 0 || sourceStride <= 0) return 1;
+    if (back->bitsPerPixel == 32) {
+        auto* dest = static_cast<uint32_t*>(destPixels);
+        const int32_t destStride = DDStride32(back->width);
+        if (destStride == sourceStride) {
+            std::memcpy(dest, source, static_cast<size_t>(sourceStride) * static_cast<size_t>(height) * 4);
+        } else {
+            const size_t words = static_cast<size_t>(std::min(sourceStride, destStride));
+            for (int32_t y = 0; y < height; ++y) {
+                std::memcpy(dest + static_cast<int64_t>(y) * destStride, source + static_cast<int64_t>(y) * sourceStride,
+                            words * 4);
+            }
+        }
+        return 1;
+    }
+    auto* dest = static_cast<uint16_t*>(destPixels);
+    const int32_t destStride = DDStride16(back->width);
+    const int32_t width = std::min(sourceStride, destStride);
+    const DDRowKernels& rows = DDActiveRowKernels();
+    for (int32_t y = 0; y < height; ++y, source += sourceStride, dest += destStride) rows.to565(dest, source, width);
+    return 1;
+}
+
+void DDColorTo565(int32_t red, int32_t green, int32_t blue, uint8_t* lowOut, uint8_t* highOut) {
+    const uint32_t r = static_cast<uint32_t>(red) & 0xFF;
+    const uint32_t g = static_cast<uint32_t>(green) & 0xFF;
+    const uint32_t b = static_cast<uint32_t>(blue) & 0xFF;
+    if (lowOut != nullptr) *lowOut = static_cast<uint8_t>((((g >> 2) & 7) << 5) | (b >> 3));
+    if (highOut != nullptr) *highOut = static_cast<uint8_t>((r & 0xF8) | (g >> 5));
+}
