@@ -8,6 +8,8 @@
 #include "engine/display/surfaces.h"
 #include "engine/render/kernels.h"
 #include "engine/texts.h"
+#include "engine/transform/rotate.h"
+#include "engine/transform/stretch.h"
 
 namespace {
 
@@ -191,8 +193,11 @@ int32_t DDQueueFill(DDSurface* dest, int32_t fillMode, uint32_t color, const DDR
 int32_t DDExecuteCommand(DDDrawCommand* entry) {
     if (entry == nullptr || entry->dest == nullptr) return 1;
     if (entry->rotate != 0) {
-        // A rotated draw. The rotated-drawing operation is not part of this engine yet, so such an
-        // entry draws nothing for now.
+        // The level goes where the rotated draw takes its opacity percentage.
+        if (entry->source != nullptr) {
+            DDRotateBltSurface(entry->source, entry->angle, entry->level, entry->scale, entry->dest, entry->centerX,
+                               entry->centerY, &entry->sourceRect, entry->pivotX, entry->pivotY);
+        }
         return 1;
     }
     if (entry->source == nullptr && entry->dib == nullptr) {
@@ -212,7 +217,10 @@ int32_t DDExecuteCommand(DDDrawCommand* entry) {
         if (entry->dib != nullptr) DDBltDibPixels(entry->dest, entry->dib, x, y, &entry->sourceRect, entry->dibHalf);
         return 1;
     }
-    // A stretched blit. The stretch kernel is not part of this engine yet, so such an entry draws
-    // nothing for now.
+    // A stretched blit.
+    if (entry->source != nullptr) {
+        DDStretchPixels(entry->source, entry->level, entry->dest, &entry->destRect, &entry->sourceRect, entry->colorKey,
+                        entry->mirrorX, entry->mirrorY);
+    }
     return 1;
 }

@@ -15,6 +15,7 @@ namespace render_test {
 
 struct RenderFixture : public testing_support::EngineFixture {
     std::vector<DDSurface*> made;
+    platform::Window* window = nullptr;
 
     void SetUp() override {
         EngineFixture::SetUp();
@@ -26,6 +27,7 @@ struct RenderFixture : public testing_support::EngineFixture {
         for (DDSurface* surface : made) DDDeleteSurface(surface);
         DDReleaseDisplay(context.get());
         DDRelease(context.get());
+        if (window != nullptr) platform::DestroyWindow(window);
         EngineFixture::TearDown();
     }
 
@@ -78,6 +80,21 @@ struct RenderFixture : public testing_support::EngineFixture {
         } else {
             static_cast<uint32_t*>(pixels)[y * DDStride32(surface->width) + x] = word;
         }
+    }
+
+    // A visible window of 640 x 720 and the display built for it; the context presents into it.
+    platform::Window* BuildDisplay(uint32_t bits) {
+        platform::headless::SetScreen(1280, 1024, bits);
+        EXPECT_NE(DDCreate(context.get()), nullptr);
+        platform::RegisterWindowClass("RenderTest", 0, WindowProc);  // false after the first time
+        window = platform::CreateWindow(0, "RenderTest", "render test", WS_VISIBLE, 0, 0, 640, 720);
+        EXPECT_NE(window, nullptr);
+        context->window = window;
+        EXPECT_EQ(DDChangeDisplay(context.get(), window, 640, 720, 0), 1);
+        return window;
+    }
+    static intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        return platform::DefWindowProc(window, message, wParam, lParam);
     }
 
     const DDKernelPath best = DDActiveKernelPath();
