@@ -155,6 +155,13 @@ protected:
         PostClick(x, y);
         PumpMessages();
     }
+    // Posts a click and dispatches that one message only, so what it posts stays queued.
+    void ClickOnly(int32_t x, int32_t y) {
+        PostClick(x, y);
+        platform::Message message;
+        ASSERT_TRUE(platform::PeekMessage(&message));
+        platform::DispatchMessage(&message);
+    }
     void StartPlaying() {
         Click(260, 110);
         ASSERT_EQ(gGame.screen, GameScreen::Playing);

@@ -1,0 +1,440 @@
+// Playing: hit regions, moves and their slide, completion, clicks and closes in the middle of a
+// move, pictures that cannot be loaded or shown, and surfaces that are absent.
+#include "tests/game/game_fixture.h"
+
+#include <cstdio>
+
+#include "engine/texts.h"
+
+namespace {
+
+using namespace game_testing;
+using PlayTest = GameTest;
+
+bool SameBoard(const Board& a, const Board& b) {
+    for (int i = 0; i < 16; ++i) {
+        if (a.cells[i].homeColumn != b.cells[i].homeColumn || a.cells[i].homeRow != b.cells[i].homeRow) return false;
+    }
+    return true;
+}
+
+int32_t GapCount() {
+    int32_t gaps = 0;
+    for (const BoardCell& cell : gGame.board.cells) gaps += IsGap(cell) ? 1 : 0;
+    return gaps;
+}
+
+enum class Outcome { Nothing, Redraw, Start, Move, Return, Close };
+
+TEST_F(PlayTest, TitleRegionsAreInclusiveAndOnlyTheSecondThumbnailStarts) {
+    struct Case {
+        int32_t x, y;
+        Outcome outcome;
+    };
+    const int32_t right = 250 + kThumbnailWidth, bottom = 100 + kThumbnailHeight;
+    const Case cases[] = {
+        {150, 500, Outcome::Close},  {198, 564, Outcome::Close},  {149, 500, Outcome::Redraw},
+        {199, 564, Outcome::Redraw}, {150, 499, Outcome::Redraw}, {198, 565, Outcome::Redraw},
+        {250, 100, Outcome::Start},  {right, bottom, Outcome::Start}, {249, 150, Outcome::Redraw},
+        {right + 1, 150, Outcome::Redraw}, {300, 99, Outcome::Redraw}, {300, bottom + 1, Outcome::Redraw},
+        {120, 150, Outcome::Redraw},  // first thumbnail
+        {400, 150, Outcome::Redraw},  // third thumbnail
+        {-1, 150, Outcome::Redraw},   // reported negative: far outside every region
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "click " << c.x << "," << c.y);
+        ResetGame();
+        Create();
+        const int32_t before = Presents();
+        ClickOnly(c.x, c.y);
+        EXPECT_EQ(gGame.screen, c.outcome == Outcome::Start ? GameScreen::Playing : GameScreen::Title);
+        EXPECT_EQ(Posted(WM_CLOSE), c.outcome == Outcome::Close);
+        if (c.outcome == Outcome::Close) {
+            EXPECT_EQ(Presents(), before);
+        }
+        if (c.outcome == Outcome::Redraw) {
+            EXPECT_EQ(Presents(), before + 1);
+            EXPECT_EQ(ClientPixel(251, 101), kThumbnailColours[1].Word());
+        }
+        if (c.outcome == Outcome::Start) {
+            EXPECT_EQ(ClientRect().right, 576 + 64);
+            EXPECT_EQ(GapCount(), 1);
+        }
+        platform::DestroyWindow(window);
+    }
+}
+
+TEST_F(PlayTest, BoardRegionsAreInclusiveAndFixed) {
+    struct Case {
+        int32_t x, y;
+        CellPosition gap;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {64, 10, {1, 0}, Outcome::Nothing},   // x = 64 is no board click
+        {65, 10, {1, 0}, Outcome::Move},      // cell (0, 0)
+        {8, 128, {1, 0}, Outcome::Return},    {56, 320, {1, 0}, Outcome::Return},
+        {8, 127, {1, 0}, Outcome::Nothing},   {8, 321, {1, 0}, Outcome::Nothing},
+        {57, 200, {1, 0}, Outcome::Nothing},  {8, 350, {1, 0}, Outcome::Close},
+        {56, 414, {1, 0}, Outcome::Close},    {8, 349, {1, 0}, Outcome::Nothing},
+        {8, 415, {1, 0}, Outcome::Nothing},   {639, 719, {2, 3}, Outcome::Move},  // last pixel of cell (3, 3)
+        {640, 719, {2, 3}, Outcome::Nothing},  // column 4
+        {639, 720, {2, 3}, Outcome::Nothing},  // row 4
+        {208, 10, {1, 0}, Outcome::Nothing},   // the gap itself
+        {352, 190, {1, 0}, Outcome::Nothing},  // cell (2, 1): diagonal to the gap
+        {-1, 10, {1, 0}, Outcome::Nothing},    {65, -1, {1, 0}, Outcome::Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "click " << c.x << "," << c.y);
+        ResetGame();
+        Create();
+        StartPlaying();
+        ArrangeWithGap(c.gap);
+        const Board board = gGame.board;
+        const int32_t before = Presents();
+        ClickOnly(c.x, c.y);
+        EXPECT_EQ(gGame.screen, c.outcome == Outcome::Return ? GameScreen::Title : GameScreen::Playing);
+        EXPECT_EQ(Posted(WM_CLOSE), c.outcome == Outcome::Close);
+        EXPECT_EQ(SameBoard(board, gGame.board), c.outcome != Outcome::Move);
+        if (c.outcome == Outcome::Nothing || c.outcome == Outcome::Close) {
+            EXPECT_EQ(Presents(), before);
+        }
+        if (c.outcome == Outcome::Return) {
+            EXPECT_EQ(ClientRect().right, 640);
+            EXPECT_EQ(ClientPixel(251, 101), kThumbnailColours[1].Word());
+        }
+        EXPECT_EQ(gGame.moveInProgress, 0);
+        platform::DestroyWindow(window);
+    }
+}
+
+TEST_F(PlayTest, AMoveSlidesThePieceIntoTheGapAndPlaysTheSlideSound) {
+    Create();
+    StartPlaying();
+    ArrangeWithGap({1, 0});
+    Click(65, 10);  // cell (0, 0), the gap on its right
+    EXPECT_TRUE(IsGap(CellAt(gGame.board, 0, 0)));
+    EXPECT_EQ(CellAt(gGame.board, 1, 0).homeColumn, 0);
+    EXPECT_EQ(CellAt(gGame.board, 1, 0).homeRow, 0);
+    EXPECT_EQ(GapCount(), 1);
+    EXPECT_EQ(Plays(gGame.slideSound), 1);
+    EXPECT_EQ(Plays(gGame.completeSound), 0);
+    EXPECT_EQ(gGame.screen, GameScreen::Playing);
+    // Window at (100, 0), board at client x 64: the piece now shows in cell (1, 0), cell (0, 0) is black.
+    EXPECT_EQ(ClientPixel(64 + 144 + 1, 1), PieceColour(0, 0).Word());
+    EXPECT_EQ(ClientPixel(65, 1), 0u);
+    EXPECT_EQ(ClientPixel(64 + 2 * 144 + 1, 1), PieceColour(2, 0).Word());
+}
+
+// The left edge of the colour `word` in one row of the work surface, for each distinct frame.
+struct FrameProbe {
+    static inline int32_t row = 0, column = -1;
+    static inline bool vertical = false;
+    static inline uint32_t word = 0;
+    static inline std::vector<int32_t> edges;
+    static void Pump() {
+        const DDSurface& work = gContext.work;
+        int32_t edge = -1;
+        if (work.alphaPixels != nullptr) {
+            const int32_t stride = DDStride32(work.width);
+            const int32_t length = vertical ? work.height : work.width;
+            for (int32_t i = 0; i < length && edge < 0; ++i) {
+                const uint32_t p = vertical ? work.alphaPixels[i * stride + column] : work.alphaPixels[row * stride + i];
+                if ((p & 0xFFFFFF) == word) edge = i;
+            }
+        }
+        if (edges.empty() || edges.back() != edge) edges.push_back(edge);
+        PumpMessages();
+    }
+};
+
+TEST_F(PlayTest, SlideMovesByQuartersTruncatedTowardZeroInEveryDirection) {
+    struct Case {
+        const char* what;
+        int32_t width, height;
+        CellPosition gap, clicked;
+        std::vector<int32_t> edges;  // frames 0..3 of the slide, then the piece in its new cell
+    };
+    // Cells of 143 x 180 (width 575) and 144 x 179 (height 718): quarters of 35.75 and 44.75.
+    const Case cases[] = {
+        {"left", 575, 720, {1, 0}, {2, 0}, {350, 315, 279, 243, 207}},
+        {"right", 575, 720, {2, 0}, {1, 0}, {207, 242, 278, 314, 350}},
+        {"up", 576, 718, {0, 1}, {0, 2}, {358, 314, 269, 224, 179}},
+        {"down", 576, 718, {0, 2}, {0, 1}, {179, 223, 268, 313, 358}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetGame();
+        WritePuzzle(dir, c.width, c.height);
+        Create();
+        StartPlaying();
+        ArrangeWithGap(c.gap);
+        const bool vertical = c.gap.column == c.clicked.column;
+        FrameProbe::vertical = vertical;
+        FrameProbe::row = 10;
+        FrameProbe::column = 64 + 10;
+        FrameProbe::word = PieceColour(c.clicked.column, c.clicked.row).Word();
+        FrameProbe::edges.clear();
+        DDSetPumpHook(FrameProbe::Pump);
+        const int32_t cw = c.width / 4, ch = c.height / 4;
+        Click(64 + c.clicked.column * cw + 5, c.clicked.row * ch + 5);
+        DDSetPumpHook(PumpMessages);
+        EXPECT_EQ(FrameProbe::edges, c.edges);
+    }
+}
+
+TEST_F(PlayTest, ASecondBoardClickDuringAMoveIsDroppedNotDeferred) {
+    Create();
+    StartPlaying();
+    ArrangeWithGap({1, 0});
+    PostClick(65, 10);   // (0, 0) moves right; the gap is then at (0, 0)
+    PostClick(65, 190);  // (0, 1) would then move up
+    PumpMessages();
+    PumpMessages();
+    EXPECT_TRUE(IsGap(CellAt(gGame.board, 0, 0)));
+    EXPECT_EQ(CellAt(gGame.board, 0, 1).homeRow, 1);
+    EXPECT_EQ(Plays(gGame.slideSound), 1);
+    EXPECT_EQ(gGame.moveInProgress, 0);
+    // On its own the same click is a move.
+    Click(65, 190);
+    EXPECT_TRUE(IsGap(CellAt(gGame.board, 0, 1)));
+}
+
+TEST_F(PlayTest, CompletionReturnsTheMissingPiecePlaysAndCongratulates) {
+    Create();
+    StartPlaying();
+    ArrangeWithGap({0, 3});
+    CellAt(gGame.board, 0, 3) = BoardCell{1, 3};
+    CellAt(gGame.board, 1, 3) = BoardCell{-1, -1};
+    platform::headless::Sleeps().clear();
+    Click(65, 3 * 180 + 10);
+    EXPECT_EQ(gGame.screen, GameScreen::Solved);
+    for (int32_t c = 0; c < 4; ++c)
+        for (int32_t r = 0; r < 4; ++r) EXPECT_EQ(CellAt(gGame.board, c, r).homeColumn, c);
+    EXPECT_EQ(CellAt(gGame.board, 0, 3).homeRow, 3);
+    EXPECT_EQ(Plays(gGame.completeSound), 1);
+    EXPECT_EQ(Plays(gGame.slideSound), 1);
+    const auto& sleeps = platform::headless::Sleeps();
+    EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), 100u), sleeps.end());
+    EXPECT_EQ(ClientPixel(17, 461), kCongratulationColour.Word());
+    EXPECT_EQ(ClientPixel(65, 3 * 180 + 1), PieceColour(0, 3).Word());
+    EXPECT_EQ(ClientPixel(64 + 144 + 1, 3 * 180 + 1), PieceColour(1, 3).Word());
+
+    // Solved: board clicks do nothing; the buttons still work.
+    const int32_t before = Presents();
+    Click(65, 10);
+    EXPECT_EQ(Presents(), before);
+    EXPECT_EQ(gGame.moveInProgress, 0);
+    DDSurface* picture = gGame.puzzlePicture;
+    Click(8, 130);
+    EXPECT_EQ(gGame.screen, GameScreen::Title);
+    EXPECT_EQ(gGame.puzzlePicture, picture);  // kept after the return
+    EXPECT_EQ(ListedSurfaces(), 9);
+    StartPlaying();
+    EXPECT_EQ(ListedSurfaces(), 9);  // the old picture was released first
+    EXPECT_EQ(ClientPixel(17, 461), 0u);  // no congratulation in the new game
+}
+
+TEST_F(PlayTest, ReturnDuringAMoveStopsTheSlideAndLeavesTheTitleShown) {
+    Create();
+    StartPlaying();
+    ArrangeWithGap({1, 0});
+    PostClick(65, 10);
+    PostClick(8, 130);
+    PumpMessages();
+    EXPECT_EQ(gGame.screen, GameScreen::Title);
+    EXPECT_EQ(gGame.moveInProgress, 0);
+    EXPECT_EQ(gGame.playAreaX, 0);
+    EXPECT_EQ(ClientRect().right, 640);
+    // What is on screen is the title, not a frame of the slide or the board drawn after it.
+    EXPECT_EQ(ClientPixel(251, 101), kThumbnailColours[1].Word());
+    EXPECT_EQ(ClientPixel(500, 250), 0u);
+    EXPECT_EQ(ClientPixel(30, 200), 0u);
+    // The piece still landed: the old game's board keeps one gap.
+    EXPECT_EQ(GapCount(), 1);
+    EXPECT_EQ(CellAt(gGame.board, 1, 0).homeColumn, 0);
+    StartPlaying();
+    EXPECT_EQ(GapCount(), 1);
+}
+
+TEST_F(PlayTest, NewGameStartedDuringAMoveKeepsItsOwnBoard) {
+    Create();
+    StartPlaying();
+    ArrangeWithGap({1, 0});
+    PostClick(65, 10);
+    PostClick(8, 130);    // back to the title...
+    PostClick(260, 110);  // ...and a new game, all while the slide pumps
+    PumpMessages();
+    EXPECT_EQ(gGame.screen, GameScreen::Playing);
+    EXPECT_EQ(gGame.moveInProgress, 0);
+    EXPECT_EQ(ListedSurfaces(), 9);
+    const Board board = gGame.board;
+    SetSolvedWithGap(&gGame.board, {0, 3});
+    ShuffleBoard();  // the same time of day gives the same shuffle
+    EXPECT_TRUE(SameBoard(board, gGame.board)) << "the interrupted move wrote into the new game's board";
+}
+
+TEST_F(PlayTest, QuitDuringAMoveClosesWithoutDrawingOrRebuildingAnything) {
+    Create();
+    StartPlaying();
+    ArrangeWithGap({1, 0});
+    PostClick(65, 10);
+    PostClick(8, 352);
+    EXPECT_EQ(RunMessageLoop(window), 0);
+    EXPECT_TRUE(platform::IsWindowDestroyed(window));
+    EXPECT_EQ(gGame.moveInProgress, 0);
+    EXPECT_EQ(gGame.puzzlePicture, nullptr);
+    EXPECT_EQ(ListedSurfaces(), 0);
+    EXPECT_EQ(gContext.primary.ddSurface, nullptr);
+    EXPECT_EQ(gContext.back.ddSurface, nullptr);
+    EXPECT_EQ(gContext.work.alphaPixels, nullptr);
+    EXPECT_TRUE(platform::headless::PendingMessages().empty());
+}
+
+TEST_F(PlayTest, QuitWhileTheGameIsStartingEndsCleanly) {
+    Create();
+    PostClick(260, 110);
+    PostClick(8, 352);   // on the board screen once the start has pumped: the quit button
+    EXPECT_EQ(RunMessageLoop(window), 0);
+    EXPECT_TRUE(platform::IsWindowDestroyed(window));
+    EXPECT_EQ(ListedSurfaces(), 0);
+    EXPECT_EQ(gContext.work.alphaPixels, nullptr);
+}
+
+TEST_F(PlayTest, BoardClickWhileTheGameIsStartingIsDropped) {
+    Create();
+    // An earlier game, returned from, leaves a board on which (0, 0) could move.
+    StartPlaying();
+    Click(8, 130);
+    ArrangeWithGap({1, 0});
+    PostClick(260, 110);
+    PostClick(65, 10);  // reaches the board before it is set up for the new game
+    PumpMessages();
+    EXPECT_EQ(gGame.screen, GameScreen::Playing);
+    EXPECT_EQ(Plays(gGame.slideSound), 0);
+    const Board board = gGame.board;
+    SetSolvedWithGap(&gGame.board, {0, 3});
+    ShuffleBoard();
+    EXPECT_TRUE(SameBoard(board, gGame.board));
+}
+
+TEST_F(PlayTest, AMissingPuzzlePictureLeavesTheTitleUsable) {
+    std::remove(dir.File("16_02_puzzle10.mmm").c_str());
+    Create();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        platform::headless::MessageBoxes().clear();
+        Click(260, 110);
+        ASSERT_EQ(testing_support::MessageTexts(), std::vector<std::string>{kTextBitmapOpen});
+        EXPECT_EQ(gGame.screen, GameScreen::Title);
+        EXPECT_EQ(gGame.puzzlePicture, nullptr);
+        EXPECT_EQ(ClientRect().right, 640);
+        EXPECT_EQ(ClientPixel(251, 101), kThumbnailColours[1].Word());
+    }
+    // The board and panel regions mean nothing on the title.
+    Click(65, 10);
+    Click(8, 130);
+    EXPECT_EQ(gGame.screen, GameScreen::Title);
+    EXPECT_FALSE(Posted(WM_CLOSE));
+}
+
+TEST_F(PlayTest, PicturesTheBoardCannotShowAreRefused) {
+    struct Case {
+        int32_t width, height;
+    };
+    for (const Case& c : {Case{3, 720}, Case{576, 3}, Case{578, 720}, Case{640, 720}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        ResetGame();
+        WritePuzzle(dir, c.width, c.height);
+        Create();
+        Click(260, 110);
+        EXPECT_EQ(testing_support::MessageTexts(), std::vector<std::string>{kTextPictureSize});
+        EXPECT_FALSE(platform::headless::MessageBoxes()[0].hasTitle);
+        EXPECT_EQ(gGame.screen, GameScreen::Title);
+        EXPECT_EQ(gGame.puzzlePicture, nullptr);
+        EXPECT_EQ(ListedSurfaces(), 8);
+        EXPECT_EQ(ClientRect().right, 640);
+        Click(65, 10);
+        EXPECT_EQ(gGame.screen, GameScreen::Title);
+        platform::DestroyWindow(window);
+    }
+}
+
+TEST_F(PlayTest, NarrowerPicturesShowWhereTheFixedRegionsHit) {
+    // The board and panel are drawn shifted by playAreaX in the 640-wide frame, and the centred
+    // copy into the narrower window takes the shift back out: what is seen is where clicks land.
+    for (int32_t width : {400, 401, 574, 575, 576, 577}) {
+        SCOPED_TRACE(width);
+        ResetGame();
+        WritePuzzle(dir, width, 720);
+        Create();
+        StartPlaying();
+        const int32_t cw = width / 4;
+        EXPECT_EQ(gGame.playAreaX, (576 - width) / 2);
+        EXPECT_EQ(ClientRect().right, width + 64);
+        ArrangeWithGap({1, 0});
+        RedrawAndPresent(window);
+        EXPECT_EQ(ClientPixel(9, 129), kReturnColour.Word());
+        EXPECT_EQ(ClientPixel(9, 351), kQuitColour.Word());
+        EXPECT_EQ(ClientPixel(63, 10), 0u);
+        EXPECT_EQ(ClientPixel(65, 10), PieceColour(0, 0).Word());
+        EXPECT_EQ(ClientPixel(64 + 2 * cw, 10), PieceColour(2, 0).Word());
+        EXPECT_EQ(ClientPixel(64 + cw + 1, 10), 0u);
+        Click(65, 10);
+        EXPECT_EQ(ClientPixel(64 + cw + 1, 10), PieceColour(0, 0).Word());
+        EXPECT_EQ(ClientPixel(65, 10), 0u);
+        Click(9, 129);
+        EXPECT_EQ(gGame.screen, GameScreen::Title);
+        platform::DestroyWindow(window);
+    }
+}
+
+class MissingSurfacesTest : public GameTest {
+    void WriteAssets() override {
+        GameTest::WriteAssets();
+        for (const char* name : {"16_01_puzzle180.mmm", "rtitle.mmm", "congra.mmm"})
+            std::remove(dir.File(name).c_str());
+    }
+};
+
+TEST_F(MissingSurfacesTest, TheRestOfEachScreenIsStillDrawn) {
+    Create();
+    EXPECT_EQ(testing_support::MessageTexts(),
+              (std::vector<std::string>{kTextBitmapOpen, kTextBitmapOpen, kTextBitmapOpen}));
+    EXPECT_EQ(ClientPixel(251, 101), kThumbnailColours[1].Word());
+    EXPECT_EQ(ClientPixel(151, 501), kQuitColour.Word());
+    EXPECT_EQ(ClientPixel(101, 101), 0u);
+    StartPlaying();
+    RedrawAndPresent(window);
+    EXPECT_EQ(ClientPixel(9, 351), kQuitColour.Word());
+    EXPECT_EQ(ClientPixel(9, 129), 0u);
+    // The return region works without its picture; completion works without a congratulation.
+    ArrangeWithGap({0, 3});
+    CellAt(gGame.board, 0, 3) = BoardCell{1, 3};
+    CellAt(gGame.board, 1, 3) = BoardCell{-1, -1};
+    Click(65, 3 * 180 + 10);
+    EXPECT_EQ(gGame.screen, GameScreen::Solved);
+    EXPECT_EQ(ClientPixel(9, 351), kQuitColour.Word());
+    Click(8, 130);
+    EXPECT_EQ(gGame.screen, GameScreen::Title);
+}
+
+TEST_F(PlayTest, BoardScreenWithoutAPictureStillDrawsThePanel) {
+    Create();
+    gGame.screen = GameScreen::Playing;  // as if the picture had gone
+    RedrawAndPresent(window);
+    EXPECT_EQ(ClientPixel(9, 129), kReturnColour.Word());
+    EXPECT_EQ(ClientPixel(9, 351), kQuitColour.Word());
+    Click(100, 100);
+    EXPECT_EQ(gGame.moveInProgress, 0);
+}
+
+TEST_F(PlayTest, WithoutTheSecondThumbnailNoClickStartsAGame) {
+    Create();
+    DDDeleteSurface(gGame.thumbnail[1]);
+    gGame.thumbnail[1] = nullptr;
+    Click(260, 110);
+    EXPECT_EQ(gGame.screen, GameScreen::Title);
+    EXPECT_EQ(gGame.puzzlePicture, nullptr);
+}
+
+}  // namespace
