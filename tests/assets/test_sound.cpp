@@ -358,6 +358,41 @@ TEST_F(SoundTest, ALockThatStillFailsGivesTheBufferWithoutItsSamples) {
     EXPECT_TRUE(platform::headless::MessageBoxes().empty());
 }
 
+// The device's side of a lock: a region that runs past the end comes back in two parts, the
+// second from the start of the buffer; regions outside the buffer are refused.
+TEST_F(SoundTest, TheDeviceLocksARegionThatWrapsInTwoParts) {
+    Open();
+    platform::WaveFormat format{1, 1, 8000, 8000, 1, 8, 0};
+    platform::SoundBuffer* buffer = nullptr;
+    ASSERT_EQ(platform::CreateSoundBuffer(context.device, &format, 0, 10, &buffer), DS_OK);
+    uint8_t* start = Record(buffer).contents.data();
+    const struct {
+        uint32_t offset, bytes;
+        Result result;
+        ptrdiff_t first;  // where the first part starts, -1 for none
+        uint32_t size1, size2;
+    } cases[] = {
+        {0, 10, DS_OK, 0, 10, 0},  {2, 5, DS_OK, 2, 5, 0},      {6, 8, DS_OK, 6, 4, 4},
+        {9, 10, DS_OK, 9, 1, 9},   {0, 11, DSERR_INVALIDPARAM, -1, 0, 0}, {10, 1, DSERR_INVALIDPARAM, -1, 0, 0},
+        {0, 0, DSERR_INVALIDPARAM, -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        void* part1 = nullptr;
+        void* part2 = nullptr;
+        uint32_t size1 = 99, size2 = 99;
+        Result result = platform::LockSoundBuffer(buffer, c.offset, c.bytes, &part1, &size1, &part2, &size2, 0);
+        SCOPED_TRACE("offset " + std::to_string(c.offset) + ", " + std::to_string(c.bytes) + " bytes");
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(part1, c.first < 0 ? nullptr : start + c.first);
+        EXPECT_EQ(size1, c.size1);
+        EXPECT_EQ(part2, c.size2 > 0 ? start : nullptr);
+        EXPECT_EQ(size2, c.size2);
+        if (result == DS_OK) {
+            EXPECT_EQ(platform::UnlockSoundBuffer(buffer, part1, size1, part2, size2), DS_OK);
+        }
+    }
+}
+
 // ---- playing ----------------------------------------------------------------------------------
 
 TEST_F(SoundTest, PlayRewindsAndPlaysOnceAndAReplayCutsTheRunningOneOff) {
