@@ -301,17 +301,35 @@ TEST_F(PlayTest, QuitWhileTheGameIsStartingEndsCleanly) {
     EXPECT_EQ(gContext.work.alphaPixels, nullptr);
 }
 
+// Posts a board click the first time the engine pumps after the new picture is held, which is
+// while the window is placed and before the board is set up.
+struct ClickDuringStart {
+    static inline platform::Window* window = nullptr;
+    static inline bool posted = false;
+    static void Pump() {
+        if (!posted && gGame.screen == GameScreen::Playing && gGame.puzzlePicture != nullptr) {
+            posted = true;
+            platform::PostMessage(window, WM_LBUTTONUP, 0, PackPoint(65, 10));
+        }
+        PumpMessages();
+    }
+};
+
 TEST_F(PlayTest, BoardClickWhileTheGameIsStartingIsDropped) {
     Create();
     // An earlier game, returned from, leaves a board on which (0, 0) could move.
     StartPlaying();
     Click(8, 130);
     ArrangeWithGap({1, 0});
-    PostClick(260, 110);
-    PostClick(65, 10);  // reaches the board before it is set up for the new game
-    PumpMessages();
+    ClickDuringStart::window = window;
+    ClickDuringStart::posted = false;
+    DDSetPumpHook(ClickDuringStart::Pump);
+    Click(260, 110);
+    DDSetPumpHook(PumpMessages);
+    ASSERT_TRUE(ClickDuringStart::posted);
     EXPECT_EQ(gGame.screen, GameScreen::Playing);
     EXPECT_EQ(Plays(gGame.slideSound), 0);
+    EXPECT_EQ(gGame.moveInProgress, 0);
     const Board board = gGame.board;
     SetSolvedWithGap(&gGame.board, {0, 3});
     ShuffleBoard();
