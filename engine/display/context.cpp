@@ -9,6 +9,7 @@
 
 namespace {
 void (*gPumpHook)() = nullptr;
+void (*gMessageObserver)(const char*, const char*) = nullptr;
 }  // namespace
 
 void DDConstructContext(DDContext* context) {
@@ -58,9 +59,14 @@ int32_t DDAdjustWindowSize(DDContext*, int32_t* width, int32_t* height, uint32_t
     return 1;
 }
 
-void DDMessage(const char* text) { platform::MessageBox(text, ""); }
+void DDMessage(const char* text) { DDMessageTitled(text, ""); }
 
-void DDMessageTitled(const char* text, const char* title) { platform::MessageBox(text, title); }
+void DDMessageTitled(const char* text, const char* title) {
+    if (gMessageObserver) gMessageObserver(text, title);
+    platform::MessageBox(text, title);
+}
+
+void DDSetMessageObserver(void (*observer)(const char* text, const char* title)) { gMessageObserver = observer; }
 
 void DDSetPumpHook(void (*pump)()) { gPumpHook = pump; }
 

@@ -94,6 +94,9 @@ int32_t DDAdjustWindowSize(DDContext* context, int32_t* width, int32_t* height, 
 // Engine message boxes: no owner window, OK only, the engine's empty title unless one is given.
 void DDMessage(const char* text);
 void DDMessageTitled(const char* text, const char* title);
+// Called with the text and title of every engine message box just before it is shown (null for
+// none); for tools and test programs that need to know what the engine said.
+void DDSetMessageObserver(void (*observer)(const char* text, const char* title));
 
 // The nested event pump. The game installs its PumpMessages at start; until then pumping is a no-op.
 void DDSetPumpHook(void (*pump)());
