@@ -31,7 +31,9 @@ int32_t ClampToInt32(int64_t value) {
 
 }  // namespace
 
-DDSurface* DDRotateScratch() { return rotateScratch; }
+DDSurface* DDRotateScratch() {
+    return (rotateScratch != nullptr && rotateScratch->alphaPixels != nullptr) ? rotateScratch : nullptr;
+}
 
 int32_t DDRotateSurface(DDSurface* source, double angle, DDSurface* target, const DDRect* targetRect, int32_t px,
                         int32_t py, const DDRect* sourceRect, int32_t qx, int32_t qy, DDRect* boxOut) {
