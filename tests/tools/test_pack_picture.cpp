@@ -34,20 +34,22 @@ RgbImage RandomImage(int32_t width, int32_t height, uint32_t seed) {
 // depth. `rows` holds the packed rows as libpng takes them.
 void WritePng(const std::string& path, uint32_t width, uint32_t height, int bitDepth, int colorType,
               const std::vector<uint8_t>& rows, const std::vector<png_color>& palette = {},
-              const std::vector<uint8_t>& paletteAlpha = {}) {
+              const std::vector<uint8_t>& paletteAlpha = {}, int interlace = PNG_INTERLACE_NONE) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, width, height, bitDepth, colorType, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!paletteAlpha.empty())
         png_set_tRNS(png, info, paletteAlpha.data(), static_cast<int>(paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     const size_t rowBytes = rows.size() / height;
-    for (uint32_t y = 0; y < height; ++y) png_write_row(png, rows.data() + y * rowBytes);
+    std::vector<png_bytep> rowPointers;
+    for (uint32_t y = 0; y < height; ++y) rowPointers.push_back(const_cast<png_bytep>(rows.data() + y * rowBytes));
+    png_write_image(png, rowPointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
@@ -198,6 +200,14 @@ TEST_F(PackTest, OtherPngKindsAreConvertedToRgb) {
         RgbImage want{2, 1, c.expected};
         ExpectSameImage(LoadInGame(dir.File("kind.bmp")), want, c.kind);
     }
+}
+
+TEST_F(PackTest, InterlacedPngsReadWhole) {
+    RgbImage source = RandomImage(11, 9, 77);
+    WritePng(dir.File("interlaced.png"), 11, 9, 8, PNG_COLOR_TYPE_RGB, source.rgb, {}, {}, PNG_INTERLACE_ADAM7);
+    Outcome packed = RunCommand(PackPictureCommand, dir.File("interlaced.png"), dir.File("interlaced.mmm"));
+    ASSERT_EQ(packed.code, 0) << packed.message;
+    ExpectSameImage(LoadInGame(dir.File("interlaced.bmp")), source, "interlaced");
 }
 
 TEST_F(PackTest, PngsWithTransparentPixelsAreRefusedNamingTheirKind) {
