@@ -41,7 +41,11 @@ int64_t ReadRows(intptr_t file, uint8_t* bits, int64_t height, int64_t fileRow, 
 }  // namespace
 
 void DDMapPictureName(const char* name, char* out) {
-    size_t length = std::strlen(name);
+    size_t length = name != nullptr ? std::strlen(name) : 0;
+    if (length == 0) {
+        out[0] = '\0';
+        return;
+    }
     if (length > kNameBufferSize - 1) length = kNameBufferSize - 1;
     std::memcpy(out, name, length);
     out[length] = '\0';
