@@ -64,6 +64,33 @@ TEST_F(PlayTest, TitleRegionsAreInclusiveAndOnlyTheSecondThumbnailStarts) {
     }
 }
 
+TEST_F(PlayTest, TheTitleLooksTheSameHoweverOftenItIsRedrawn) {
+    Create();
+    auto client = [this] {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < 720; y += 3)
+            for (int32_t x = 0; x < 640; x += 3) pixels.push_back(ClientPixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> first = client();
+    Click(600, 700);  // outside every region: a redraw
+    Click(600, 700);
+    EXPECT_EQ(client(), first);
+    // The instruction text is drawn, and its background colour (red 8, green 8, blue 0) never
+    // shows: it is the key that became transparent.
+    ASSERT_NE(gGame.instructionText, nullptr);
+    int32_t lit = 0, background = 0;
+    for (int32_t y = 300; y < 300 + gGame.instructionText->height; ++y) {
+        for (int32_t x = 100; x < 100 + gGame.instructionText->width; ++x) {
+            const uint32_t p = ClientPixel(x, y);
+            lit += p != 0 ? 1 : 0;
+            background += p == 0x080800u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(background, 0);
+}
+
 TEST_F(PlayTest, BoardRegionsAreInclusiveAndFixed) {
     struct Case {
         int32_t x, y;
@@ -397,6 +424,10 @@ TEST_F(PlayTest, NarrowerPicturesShowWhereTheFixedRegionsHit) {
         EXPECT_EQ(ClientPixel(65, 10), PieceColour(0, 0).Word());
         EXPECT_EQ(ClientPixel(64 + 2 * cw, 10), PieceColour(2, 0).Word());
         EXPECT_EQ(ClientPixel(64 + cw + 1, 10), 0u);
+        // Columns past 4 * cw (a width not a multiple of 4) are never shown.
+        if (64 + 4 * cw < ClientRect().right) {
+            EXPECT_NE(ClientPixel(64 + 4 * cw, 10), 0xFFFFFFu);
+        }
         Click(65, 10);
         EXPECT_EQ(ClientPixel(64 + cw + 1, 10), PieceColour(0, 0).Word());
         EXPECT_EQ(ClientPixel(65, 10), 0u);
