@@ -11,8 +11,17 @@
 
 namespace {
 
+// How many leading elements of a row go one at a time so that the wide stores that follow land on
+// 32-byte boundaries (a store across a cache line costs about two).
+template <typename T>
+inline int32_t Head(const T* dest, int32_t count) {
+    int32_t misaligned = static_cast<int32_t>((reinterpret_cast<uintptr_t>(dest) & 31) / sizeof(T));
+    int32_t head = misaligned == 0 ? 0 : static_cast<int32_t>(32 / sizeof(T)) - misaligned;
+    return head < count ? head : (count > 0 ? count : 0);
+}
+
 KAMORIN_AVX2 inline __m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-KAMORIN_AVX2 inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+KAMORIN_AVX2 inline void Store(uint32_t* p, __m256i v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
 
 // Per byte (s * a + d * (256 - a)) >> 8 in 16-bit lanes (every sum is at most 255 * 256). The
 // unpacks and the pack both work inside each 128-bit half, so the pixel order is kept.
@@ -29,15 +38,12 @@ KAMORIN_AVX2 void CopyKeyed(uint32_t* dest, const uint32_t* source, int32_t coun
                             uint32_t key) {
     const __m256i vor = _mm256_set1_epi32(static_cast<int32_t>(orMask));
     const __m256i vkey = _mm256_set1_epi32(static_cast<int32_t>(key));
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.copyKeyed(dest, source, i, orMask, key);
     for (; i + 8 <= count; i += 8) {
         __m256i s = _mm256_or_si256(Load(source + i), vor);
         __m256i skip = _mm256_cmpeq_epi32(s, vkey);
-        if (_mm256_testz_si256(skip, skip)) {
-            Store(dest + i, s);
-        } else if (!_mm256_testc_si256(skip, _mm256_set1_epi32(-1))) {
-            Store(dest + i, _mm256_blendv_epi8(s, Load(dest + i), skip));
-        }
+        Store(dest + i, _mm256_blendv_epi8(s, Load(dest + i), skip));
     }
     kDDRowKernelsScalar.copyKeyed(dest + i, source + i, count - i, orMask, key);
 }
@@ -46,14 +52,13 @@ KAMORIN_AVX2 void BlendKeyed(uint32_t* dest, const uint32_t* source, int32_t cou
                              int32_t level) {
     const __m256i vor = _mm256_set1_epi32(static_cast<int32_t>(orMask));
     const __m256i vkey = _mm256_set1_epi32(static_cast<int32_t>(key));
-    const __m256i all = _mm256_set1_epi32(-1);
     const __m256i wa = _mm256_set1_epi16(static_cast<int16_t>(level));
     const __m256i wd = _mm256_set1_epi16(static_cast<int16_t>(256 - level));
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.blendKeyed(dest, source, i, orMask, key, level);
     for (; i + 8 <= count; i += 8) {
         __m256i s = _mm256_or_si256(Load(source + i), vor);
         __m256i skip = _mm256_cmpeq_epi32(s, vkey);
-        if (_mm256_testc_si256(skip, all)) continue;
         __m256i d = Load(dest + i);
         Store(dest + i, _mm256_blendv_epi8(Blend(s, d, wa, wd), d, skip));
     }
@@ -62,7 +67,8 @@ KAMORIN_AVX2 void BlendKeyed(uint32_t* dest, const uint32_t* source, int32_t cou
 
 KAMORIN_AVX2 void Fill32(uint32_t* dest, int32_t count, uint32_t word) {
     const __m256i v = _mm256_set1_epi32(static_cast<int32_t>(word));
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.fill32(dest, i, word);
     for (; i + 8 <= count; i += 8) Store(dest + i, v);
     if (i + 4 <= count) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm256_castsi256_si128(v));
@@ -78,7 +84,8 @@ KAMORIN_AVX2 void BlendFill32(uint32_t* dest, int32_t count, uint32_t word, int3
     // The colour's share is the same for every pixel: c * a per channel, once.
     const __m256i ca =
         _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(word)), zero), wa);
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.blendFill32(dest, i, word, level);
     for (; i + 8 <= count; i += 8) {
         __m256i d = Load(dest + i);
         __m256i lo = _mm256_add_epi16(ca, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), wd));
@@ -90,8 +97,9 @@ KAMORIN_AVX2 void BlendFill32(uint32_t* dest, int32_t count, uint32_t word, int3
 
 KAMORIN_AVX2 void Fill16(uint16_t* dest, int32_t count, uint16_t word) {
     const __m256i v = _mm256_set1_epi16(static_cast<int16_t>(word));
-    int32_t i = 0;
-    for (; i + 16 <= count; i += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), v);
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.fill16(dest, i, word);
+    for (; i + 16 <= count; i += 16) _mm256_store_si256(reinterpret_cast<__m256i*>(dest + i), v);
     if (i + 8 <= count) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm256_castsi256_si128(v));
         i += 8;
@@ -108,11 +116,12 @@ KAMORIN_AVX2 inline __m256i Pack565(__m256i p) {
 }
 
 KAMORIN_AVX2 void To565(uint16_t* dest, const uint32_t* source, int32_t count) {
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.to565(dest, source, i);
     for (; i + 16 <= count; i += 16) {
         // The pack interleaves the two halves; the permute puts the pixels back in order.
         __m256i packed = _mm256_packus_epi32(Pack565(Load(source + i)), Pack565(Load(source + i + 8)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_permute4x64_epi64(packed, 0xD8));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_permute4x64_epi64(packed, 0xD8));
     }
     kDDRowKernelsScalar.to565(dest + i, source + i, count - i);
 }
@@ -123,7 +132,8 @@ KAMORIN_AVX2 void DibRow(uint32_t* dest, const uint8_t* source, int32_t count, i
                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i halfMask = _mm256_set1_epi32(0x007F7F7F);
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.dibRow(dest, source, i, half);
     // The second load reads 16 bytes from pixel i + 4, four bytes past pixel i + 7: the step runs
     // only while two more pixels of the row follow it.
     for (; i + 10 <= count; i += 8) {

@@ -9,8 +9,18 @@
 
 namespace {
 
-inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// How many leading elements of a row go one at a time so that the wide stores that follow land on
+// 16-byte boundaries.
+template <typename T>
+inline int32_t Head(const T* dest, int32_t count) {
+    int32_t misaligned = static_cast<int32_t>((reinterpret_cast<uintptr_t>(dest) & 15) / sizeof(T));
+    int32_t head = misaligned == 0 ? 0 : static_cast<int32_t>(16 / sizeof(T)) - misaligned;
+    return head < count ? head : (count > 0 ? count : 0);
+}
+
+inline __m128i LoadU(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load(const uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(uint32_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Per byte (s * a + d * (256 - a)) >> 8 with the weights held in 16-bit lanes; every sum fits
 // 16 bits since it is at most 255 * 256.
@@ -31,16 +41,12 @@ inline __m128i Select(__m128i skip, __m128i d, __m128i s) {
 void CopyKeyed(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t orMask, uint32_t key) {
     const __m128i vor = _mm_set1_epi32(static_cast<int32_t>(orMask));
     const __m128i vkey = _mm_set1_epi32(static_cast<int32_t>(key));
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.copyKeyed(dest, source, i, orMask, key);
     for (; i + 4 <= count; i += 4) {
-        __m128i s = _mm_or_si128(Load(source + i), vor);
+        __m128i s = _mm_or_si128(LoadU(source + i), vor);
         __m128i skip = _mm_cmpeq_epi32(s, vkey);
-        int mask = _mm_movemask_epi8(skip);
-        if (mask == 0) {
-            Store(dest + i, s);
-        } else if (mask != 0xFFFF) {
-            Store(dest + i, Select(skip, Load(dest + i), s));
-        }
+        Store(dest + i, Select(skip, Load(dest + i), s));
     }
     kDDRowKernelsScalar.copyKeyed(dest + i, source + i, count - i, orMask, key);
 }
@@ -51,11 +57,11 @@ void BlendKeyed(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t 
     const __m128i vkey = _mm_set1_epi32(static_cast<int32_t>(key));
     const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(level));
     const __m128i wd = _mm_set1_epi16(static_cast<int16_t>(256 - level));
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.blendKeyed(dest, source, i, orMask, key, level);
     for (; i + 4 <= count; i += 4) {
-        __m128i s = _mm_or_si128(Load(source + i), vor);
+        __m128i s = _mm_or_si128(LoadU(source + i), vor);
         __m128i skip = _mm_cmpeq_epi32(s, vkey);
-        if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
         __m128i d = Load(dest + i);
         Store(dest + i, Select(skip, d, Blend(s, d, wa, wd)));
     }
@@ -64,7 +70,8 @@ void BlendKeyed(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t 
 
 void Fill32(uint32_t* dest, int32_t count, uint32_t word) {
     const __m128i v = _mm_set1_epi32(static_cast<int32_t>(word));
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.fill32(dest, i, word);
     for (; i + 8 <= count; i += 8) {
         Store(dest + i, v);
         Store(dest + i + 4, v);
@@ -82,7 +89,8 @@ void BlendFill32(uint32_t* dest, int32_t count, uint32_t word, int32_t level) {
     const __m128i wd = _mm_set1_epi16(static_cast<int16_t>(256 - level));
     // The colour's share is the same for every pixel: c * a per channel, once.
     const __m128i ca = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(word)), zero), wa);
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.blendFill32(dest, i, word, level);
     for (; i + 4 <= count; i += 4) {
         __m128i d = Load(dest + i);
         __m128i lo = _mm_add_epi16(ca, _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), wd));
@@ -94,13 +102,14 @@ void BlendFill32(uint32_t* dest, int32_t count, uint32_t word, int32_t level) {
 
 void Fill16(uint16_t* dest, int32_t count, uint16_t word) {
     const __m128i v = _mm_set1_epi16(static_cast<int16_t>(word));
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.fill16(dest, i, word);
     for (; i + 16 <= count; i += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i + 8), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i + 8), v);
     }
     if (i + 8 <= count) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), v);
         i += 8;
     }
     kDDRowKernelsScalar.fill16(dest + i, count - i, word);
@@ -116,11 +125,12 @@ inline __m128i Pack565High(__m128i p) {
 }
 
 void To565(uint16_t* dest, const uint32_t* source, int32_t count) {
-    int32_t i = 0;
+    int32_t i = Head(dest, count);
+    kDDRowKernelsScalar.to565(dest, source, i);
     for (; i + 8 <= count; i += 8) {
-        __m128i lo = Pack565High(Load(source + i));
-        __m128i hi = Pack565High(Load(source + i + 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_packs_epi32(lo, hi));
+        __m128i lo = Pack565High(LoadU(source + i));
+        __m128i hi = Pack565High(LoadU(source + i + 4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), _mm_packs_epi32(lo, hi));
     }
     kDDRowKernelsScalar.to565(dest + i, source + i, count - i);
 }
