@@ -3,7 +3,8 @@
 # the primary surface, and a picture drawn into the work surface and presented, appear in
 # screenshots with exactly the expected pixels (5-6-5 at depth 16), centred between black bars in
 # a larger client area. Xvfb reports no refresh rate, so the first frame shows the refresh-rate
-# message: the script checks its text and title and dismisses it.
+# message: the script checks its text and title and dismisses it. On an Xorg server with the dummy
+# driver (a reported 60 Hz, the path a desktop takes) the first frame shows no message.
 set -euo pipefail
 build=${1:?usage: test_display.sh BUILD_FOLDER}
 probe="$build/probe_display"
@@ -14,6 +15,7 @@ running=""
 cleanup() {
   [[ -n "$running" ]] && kill -KILL "$running" 2>/dev/null || true
   [[ -n "$server" ]] && kill "$server" 2>/dev/null || true
+  [[ -n "$server" ]] && wait "$server" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -163,4 +165,61 @@ for depth in 24 16; do
   expect_pixel "$shot" "$depth" 350 800 255 255 255
   stop_probe "$out"
 done
+
+# A server that reports 60 Hz: the same frame, and no message on it.
+dummy_driver=$(ls /usr/lib/xorg/modules/drivers/dummy_drv.so 2>/dev/null || true)
+if command -v Xorg >/dev/null && [[ -n "$dummy_driver" ]]; then
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  mkdir -p "$work/xorg.d"
+  cat >"$work/xorg.conf" <<'CONF'
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 64000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1280x1024_60" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x1024_60"
+  EndSubSection
+EndSection
+CONF
+  : >"$work/displayfd"
+  Xorg -displayfd 3 -noreset -nolisten tcp -config "$work/xorg.conf" -configdir "$work/xorg.d" \
+    -logfile "$work/xorg.log" 3>"$work/displayfd" >/dev/null 2>&1 &
+  server=$!
+  for _ in $(seq 200); do
+    [[ -s "$work/displayfd" ]] && break
+    sleep 0.05
+  done
+  [[ -s "$work/displayfd" ]] || fail "the Xorg dummy server did not start"
+  export DISPLAY=":$(head -n1 "$work/displayfd")"
+  out="$work/sixty.out"
+  start_probe "$out" present 640 720
+  wait_for_line "$out" '^ready$' 10 || fail "present at 60 Hz: $(cat "$out" "$out.err")"
+  grep -q '^mode 1280 1024 32 60$' "$out" || fail "the dummy server's mode: $(head -n1 "$out")"
+  grep -q '^box ' "$out" && fail "a message box at 60 Hz: $(grep '^box ' "$out")"
+  shot="$work/sixty.png"
+  screenshot "$shot" 24
+  expect_pixel "$shot" 24 0 0 255 255 255
+  expect_pixel "$shot" 24 1 1 255 0 0
+  expect_pixel "$shot" 24 320 1 0 255 0
+  expect_pixel "$shot" 24 1 360 0 0 255
+  expect_pixel "$shot" 24 638 718 18 52 86
+  stop_probe "$out"
+  echo "test_display: at 60 Hz the first frame is shown without a message"
+else
+  echo "test_display: no Xorg dummy driver here, the 60 Hz check is left out"
+fi
 echo "test_display: surfaces and presented frames exact at depths 24 and 16; refresh-rate message shown and dismissed"
