@@ -524,3 +524,31 @@ TEST_F(SurfaceTest, DeletingFreesOnlyRecordsTheEngineMade) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, DepthTest, ::testing::Values(16u, 32u),
                          [](const auto& info) { return std::to_string(info.param) + "bit"; });
+
+TEST_F(SurfaceTest, DepthsWithoutAConversionRuleStayDisplaySurfaces) {
+    for (uint32_t depth : {8u, 24u}) {
+        CreateDisplayObject(depth);
+        DDSurface* surface = DDCreateSurface(context.get(), 5, 2, 1, 0, 0);
+        ASSERT_NE(surface, nullptr) << depth;
+        ASSERT_EQ(surface->bitsPerPixel, static_cast<int32_t>(depth));
+        auto* bytes = static_cast<uint8_t*>(surface->lockedPixels);
+        ASSERT_NE(bytes, nullptr);
+        // Pixel (1, 1): the byte at 8 bits, three bytes at 24.
+        uint8_t* at = bytes + surface->pitch + depth / 8;
+        at[0] = 0x56;
+        at[1] = 0x34;
+        at[2] = 0x12;
+        at[3] = 0xEE;  // beyond a 24-bit pixel: never part of its key
+        DDSetColorKeyFromPixel(surface, 1, 1);
+        EXPECT_EQ(DDGetColorKey(surface), depth == 8 ? 0xFF000056u : 0xFF123456u) << depth;
+
+        platform::Surface* display = surface->ddSurface;
+        EXPECT_EQ(DDConvertToAlpha(surface), 0) << depth;
+        EXPECT_EQ(surface->kind, DD_KIND_DIRECTDRAW);
+        EXPECT_EQ(surface->ddSurface, display);
+        EXPECT_EQ(surface->alphaPixels, nullptr);
+        EXPECT_EQ(surface->bitsPerPixel, static_cast<int32_t>(depth));
+        DDDeleteSurface(surface);
+        DDRelease(context.get());
+    }
+}
