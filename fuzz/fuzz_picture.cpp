@@ -13,6 +13,7 @@
 #include <string>
 
 #include "assets/picture_file.h"
+#include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
 #include "platform/headless/headless.h"
 
@@ -33,11 +34,11 @@ struct World {
     World() {
         platform::headless::Reset();
         DDConstructContext(context.get());
-        platform::CreateDisplay(&context->directDraw);
+        DDCreate(context.get());
     }
     ~World() {
         DDDestroyContext(context.get());
-        platform::ReleaseDisplay(context->directDraw);
+        DDRelease(context.get());
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
     }

@@ -8,6 +8,7 @@
 
 #include "assets/descramble.h"
 #include "assets/picture_file.h"
+#include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
 #include "tests/support/test_support.h"
@@ -50,12 +51,12 @@ struct PictureTest : testing_support::EngineFixture {
     TempDir dir;
     void SetUp() override {
         EngineFixture::SetUp();
-        ASSERT_EQ(platform::CreateDisplay(&context->directDraw), DD_OK);
+        ASSERT_NE(DDCreate(context.get()), nullptr);
     }
     void TearDown() override {
-        platform::Display* display = context->directDraw;
+        DDReleaseAllSurfaces(context.get());
+        DDRelease(context.get());
         EngineFixture::TearDown();
-        platform::ReleaseDisplay(display);
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         dir.Write(name, bytes);

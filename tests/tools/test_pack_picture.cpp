@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/picture_file.h"
+#include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
 #include "tests/support/test_support.h"
 #include "tools/image_io.h"
@@ -85,12 +86,12 @@ struct PackTest : testing_support::EngineFixture {
     TempDir dir;
     void SetUp() override {
         EngineFixture::SetUp();
-        ASSERT_EQ(platform::CreateDisplay(&context->directDraw), DD_OK);
+        ASSERT_NE(DDCreate(context.get()), nullptr);
     }
     void TearDown() override {
-        platform::Display* display = context->directDraw;
+        DDReleaseAllSurfaces(context.get());
+        DDRelease(context.get());
         EngineFixture::TearDown();
-        platform::ReleaseDisplay(display);
     }
     // The picture as the game sees it: loaded with DDLoadBitmap, back as top-first RGB.
     RgbImage LoadInGame(const std::string& bmpName) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/picture_file.h"
+#include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
 #include "tests/support/test_support.h"
 #include "tools/pack.h"
@@ -19,13 +20,13 @@ struct DefaultPicturesTest : testing_support::EngineFixture {
     testing_support::TempDir dir;
     void SetUp() override {
         EngineFixture::SetUp();
-        ASSERT_EQ(platform::CreateDisplay(&context->directDraw), DD_OK);
+        ASSERT_NE(DDCreate(context.get()), nullptr);
         ASSERT_TRUE(MakeDefaultPictures(dir.path()));
     }
     void TearDown() override {
-        platform::Display* display = context->directDraw;
+        DDReleaseAllSurfaces(context.get());
+        DDRelease(context.get());
         EngineFixture::TearDown();
-        platform::ReleaseDisplay(display);
     }
     DDSurface* Load(const std::string& name) {
         DDSurface* surface = DDLoadBitmap(context.get(), dir.File(name + ".bmp").c_str());
