@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
 
@@ -27,6 +28,9 @@ void DDConstructContext(DDContext* context) {
 void DDDestroyContext(DDContext* context) {
     DDReleaseAllSurfaces(context);
     DDFreeSurfaceRecords(context);  // the records DDCreateSurface made, listed or not
+    // What the context itself owns, if the program did not take the display down before exit.
+    DDReleaseDisplay(context);
+    DDRelease(context);
 }
 
 int32_t DDInitTimer(DDContext* context) {

@@ -83,7 +83,8 @@ struct DDContext {
 // Empties the context and reads the counter frequency (DDInitTimer); what static start-up runs.
 void DDConstructContext(DDContext* context);
 // Releases every surface still in the context's list and frees the records DDCreateSurface made
-// for it; what program exit runs.
+// for it, then whatever display surfaces, clipper and display object are still held; what program
+// exit runs.
 void DDDestroyContext(DDContext* context);
 
 int32_t DDInitTimer(DDContext* context);
