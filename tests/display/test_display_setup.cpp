@@ -250,3 +250,17 @@ TEST_F(SetupTest, WindowSizeForAClientAreaIsTheClientSizeHere) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, SetupDepthTest, ::testing::Values(16u, 32u),
                          [](const auto& info) { return std::to_string(info.param) + "bit"; });
+
+TEST_F(SetupTest, DestroyingTheContextGivesUpTheDisplayItStillHolds) {
+    BuildDisplay(32);
+    DDSurface* picture = DDCreateSurface(context.get(), 8, 8, 1, 0, 0);
+    ASSERT_NE(picture, nullptr);
+    DDDestroyContext(context.get());
+    EXPECT_EQ(context->surfaceList, nullptr);
+    EXPECT_EQ(DDHasWorkSurface(context.get()), 0);
+    EXPECT_EQ(context->primary.ddSurface, nullptr);
+    EXPECT_EQ(context->back.ddSurface, nullptr);
+    EXPECT_EQ(context->clipper, nullptr);
+    EXPECT_EQ(context->directDraw, nullptr);
+    DDDestroyContext(context.get());  // and again at the fixture's end: nothing left to give up
+}
