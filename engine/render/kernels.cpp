@@ -3,6 +3,7 @@
 #include "engine/render/kernels.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "assets/picture_file.h"
@@ -26,6 +27,17 @@ void* SurfacePixels(DDSurface* surface) {
 int32_t ClampLevel(int32_t level) { return std::clamp(level, 0, 256); }
 
 DDRect WholeSurface(const DDSurface* surface) { return DDRect{0, 0, surface->width, surface->height}; }
+
+// Rows of `width` pixels that fill their whole stride follow each other without a gap: the
+// rectangle is then one run of width x rows pixels, walked in the same order as row by row.
+// Returns how many rows the row loop must make, and widens `width` to the run when it can.
+int32_t RowsAsRuns(int32_t& width, int32_t rows, bool wholeRows) {
+    if (wholeRows && int64_t{width} * rows <= INT32_MAX) {
+        width *= rows;
+        return 1;
+    }
+    return rows;
+}
 
 }  // namespace
 
@@ -63,7 +75,9 @@ int32_t DDBltPixels(DDSurface* source, int32_t level, DDSurface* dest, int32_t x
     int64_t shift = d - s;
     if (sourcePixels == destPixels && shift > 0 && shift < 16) rows = &kDDRowKernelsScalar;
 
-    for (int32_t j = 0; j < height; ++j, s += sourceStride, d += destStride) {
+    const bool wholeRows = width == sourceStride && width == destStride;
+    const int32_t runs = RowsAsRuns(width, height, wholeRows);
+    for (int32_t j = 0; j < runs; ++j, s += sourceStride, d += destStride) {
         if (level == 256) {
             rows->copyKeyed(d, s, width, orMask, key);
         } else {
@@ -87,7 +101,8 @@ int32_t DDFillPixels(DDSurface* dest, uint32_t color, const DDRect* rect, int32_
     if (dest->bitsPerPixel == 16) {  // the colour is already 5-6-5; the level does not apply
         const int32_t stride = DDStride16(dest->width);
         uint16_t* d = static_cast<uint16_t*>(pixels) + static_cast<int64_t>(r.top) * stride + r.left;
-        for (int32_t y = r.top; y < r.bottom; ++y, d += stride) rows.fill16(d, width, static_cast<uint16_t>(color));
+        const int32_t runs = RowsAsRuns(width, r.bottom - r.top, width == stride);
+        for (int32_t j = 0; j < runs; ++j, d += stride) rows.fill16(d, width, static_cast<uint16_t>(color));
         return 1;
     }
     level = ClampLevel(level);
@@ -95,7 +110,8 @@ int32_t DDFillPixels(DDSurface* dest, uint32_t color, const DDRect* rect, int32_
     const uint32_t word = color | 0xFF000000u;
     const int32_t stride = DDStride32(dest->width);
     uint32_t* d = static_cast<uint32_t*>(pixels) + static_cast<int64_t>(r.top) * stride + r.left;
-    for (int32_t y = r.top; y < r.bottom; ++y, d += stride) {
+    const int32_t runs = RowsAsRuns(width, r.bottom - r.top, width == stride);
+    for (int32_t j = 0; j < runs; ++j, d += stride) {
         if (level == 256) {
             rows.fill32(d, width, word);
         } else {
@@ -114,7 +130,8 @@ int32_t DDClearPixels(DDSurface* dest, uint32_t color, const DDRect* rect) {
     const int32_t stride = DDStride32(dest->width);
     const DDRowKernels& rows = DDActiveRowKernels();
     uint32_t* d = pixels + static_cast<int64_t>(r.top) * stride + r.left;
-    for (int32_t y = r.top; y < r.bottom; ++y, d += stride) rows.fill32(d, width, color & 0x00FFFFFFu);
+    const int32_t runs = r.bottom > r.top ? RowsAsRuns(width, r.bottom - r.top, width == stride) : 0;
+    for (int32_t j = 0; j < runs; ++j, d += stride) rows.fill32(d, width, color & 0x00FFFFFFu);
     return 1;
 }
 
@@ -193,9 +210,10 @@ int32_t DDWorkToBack(DDContext* context) {
     }
     auto* dest = static_cast<uint16_t*>(destPixels);
     const int32_t destStride = DDStride16(back->width);
-    const int32_t width = std::min(sourceStride, destStride);
+    int32_t width = std::min(sourceStride, destStride);
     const DDRowKernels& rows = DDActiveRowKernels();
-    for (int32_t y = 0; y < height; ++y, source += sourceStride, dest += destStride) rows.to565(dest, source, width);
+    const int32_t runs = RowsAsRuns(width, height, width == sourceStride && width == destStride);
+    for (int32_t j = 0; j < runs; ++j, source += sourceStride, dest += destStride) rows.to565(dest, source, width);
     return 1;
 }
 

@@ -67,6 +67,14 @@ public:
         c.sourceHeight = 1 + static_cast<int32_t>(Below(10));
         c.destWidth = 1 + static_cast<int32_t>(Below(90));
         c.destHeight = 1 + static_cast<int32_t>(Below(10));
+        // A quarter of the cases work on whole surfaces of one even size, whose rows follow each
+        // other without padding: the kernels may then walk them as one run.
+        const bool whole = Below(4) == 0;
+        if (whole) {
+            c.destWidth = 2 * (1 + static_cast<int32_t>(Below(45)));
+            c.sourceWidth = c.destWidth;
+            c.sourceHeight = c.destHeight;
+        }
         if (c.op == Op::SameSurfaceBlit || c.op == Op::Back16 || c.op == Op::Back32) {
             c.sourceWidth = c.destWidth;
             c.sourceHeight = c.destHeight;
@@ -83,12 +91,17 @@ public:
             case Op::DisplayBlit:
             case Op::KeyedBlit:
                 PlaceBlit(c);
+                if (whole) {
+                    c.rect = {0, 0, c.sourceWidth, c.sourceHeight};
+                    c.x = c.y = 0;
+                }
                 break;
             case Op::SameSurfaceBlit: {
                 // Shifts of a few pixels either way, the cases where the walk order shows.
                 const int32_t w = c.destWidth, h = c.destHeight;
                 int32_t dx = static_cast<int32_t>(Below(2 * 20 + 1)) - 20;
                 int32_t dy = Below(3) == 0 ? static_cast<int32_t>(Below(3)) - 1 : 0;
+                if (whole) dx = 0;  // whole rows moved up or down a row
                 int32_t width = w - std::abs(dx), height = h - std::abs(dy);
                 if (width <= 0 || height <= 0) {
                     dx = dy = 0;
@@ -105,7 +118,7 @@ public:
             case Op::Fill32:
             case Op::Fill16:
             case Op::Clear:
-                c.rect = Inside(c.destWidth, c.destHeight);
+                c.rect = whole ? DDRect{0, 0, c.destWidth, c.destHeight} : Inside(c.destWidth, c.destHeight);
                 break;
             case Op::Picture: {
                 c.pictureBytes.resize(static_cast<size_t>(c.sourceWidth) * c.sourceHeight * 3);
