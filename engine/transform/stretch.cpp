@@ -6,6 +6,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/display/surfaces.h"
 #include "engine/render/draw_queue.h"
 #include "engine/texts.h"
@@ -176,9 +180,8 @@ inline uint32_t Resample(const uint8_t* at, const DDStretchSpan& c, const DDStre
     }
 }
 
-// One byte of a blend: (src * srcWeight + dst * dstWeight) >> 8. The sum never leaves 16 bits
-// for the pixels averaging produces (colour bytes not above their alpha) and levels 0..256; for
-// anything else it is held at the ends of that range rather than wrapped.
+// One byte of a blend: (src * srcWeight + dst * dstWeight) >> 8, held at the ends of the 16-bit
+// range rather than wrapped when the sum leaves it.
 inline uint32_t BlendByte(uint32_t src, uint32_t dst, int32_t srcWeight, int32_t dstWeight) {
     int64_t sum = static_cast<int64_t>(src) * srcWeight + static_cast<int64_t>(dst) * dstWeight;
     if (sum < 0) sum = 0;
@@ -186,7 +189,7 @@ inline uint32_t BlendByte(uint32_t src, uint32_t dst, int32_t srcWeight, int32_t
     return static_cast<uint32_t>(sum) >> 8;
 }
 
-inline uint32_t BlendWord(uint32_t src, uint32_t dst, int32_t srcWeight, int32_t dstWeight) {
+inline uint32_t BlendBytes(uint32_t src, uint32_t dst, int32_t srcWeight, int32_t dstWeight) {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         out |= BlendByte((src >> shift) & 0xFFu, (dst >> shift) & 0xFFu, srcWeight, dstWeight) << shift;
@@ -194,21 +197,41 @@ inline uint32_t BlendWord(uint32_t src, uint32_t dst, int32_t srcWeight, int32_t
     return out;
 }
 
+// The same blend of all four bytes at once in 16-bit lanes, for weights where no lane can pass
+// 16 bits: both weights 0..256 and src * srcWeight + 255 * dstWeight at most 65535.
+inline uint32_t BlendLanes(uint32_t src, uint32_t dst, uint32_t srcWeight, uint32_t dstWeight) {
+    return Gather(Shift8(Spread(src) * srcWeight + Spread(dst) * dstWeight));
+}
+
+inline bool IsLevel(int32_t level) { return level >= 0 && level <= 256; }
+
+// The level blend: (src * a + dst * (256 - a)) >> 8 for each byte.
+inline uint32_t BlendLevel(uint32_t s, uint32_t d, int32_t level) {
+    if (IsLevel(level)) return BlendLanes(s, d, static_cast<uint32_t>(level), static_cast<uint32_t>(256 - level));
+    return BlendBytes(s, d, level, 256 - level);
+}
+
 // The source pixel itself (one source pixel covers the destination pixel): alpha 0 is transparent.
-inline uint32_t BlendCopied(uint32_t s, uint32_t d, int32_t level) {
+[[gnu::always_inline]] inline uint32_t BlendCopied(uint32_t s, uint32_t d, int32_t level) {
     if ((s >> 24) == 0) return d;
     if (level == 256) return s;
-    return BlendWord(s, d, level, 256 - level);
+    return BlendLevel(s, d, level);
 }
 
 // An averaged pixel: its alpha is the share of the footprint that is covered.
-inline uint32_t BlendAveraged(uint32_t p, uint32_t d, int32_t level) {
+[[gnu::always_inline]] inline uint32_t BlendAveraged(uint32_t p, uint32_t d, int32_t level) {
     const uint32_t coverage = p >> 24;
     if (level == 256) return coverage < 128 ? d : p;
-    if (coverage == 255) return BlendWord(p, d, level, 256 - level);
+    if (coverage == 255) return BlendLevel(p, d, level);
     if (coverage == 0) return d;
     const int32_t t = static_cast<int32_t>((static_cast<int64_t>(coverage) * level) / 255);
-    return BlendWord(p, d, level, 256 - t);
+    // Colour bytes not above the coverage (what averaging 0-or-opaque pixels gives) keep every
+    // lane inside 16 bits; anything else takes the held path.
+    if (IsLevel(level) && (p & 0xFFu) <= coverage && ((p >> 8) & 0xFFu) <= coverage &&
+        ((p >> 16) & 0xFFu) <= coverage) {
+        return BlendLanes(p, d, static_cast<uint32_t>(level), static_cast<uint32_t>(256 - t));
+    }
+    return BlendBytes(p, d, level, 256 - t);
 }
 
 struct StretchJob {
@@ -221,19 +244,131 @@ struct StretchJob {
     int32_t level;
 };
 
+#if defined(__SSE2__)
+// Two destination pixels resampled side by side in the eight 16-bit lanes of one register, with
+// the very same sums as Resample: every product and sum stays below 65536, so the lanes are exact.
+bool stretchSimd = true;
+
+inline __m128i LanesOfTwo(const uint8_t* a, const uint8_t* b) {
+    const __m128i words = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(Load(a))),
+                                             _mm_cvtsi32_si128(static_cast<int>(Load(b))));
+    return _mm_unpacklo_epi8(words, _mm_setzero_si128());
+}
+
+// The four-times-stored weights of two spans, one span per half.
+inline __m128i WeightsOfTwo(const uint16_t (&a)[4], const uint16_t (&b)[4]) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+}
+
+struct ColumnWeights {
+    __m128i first, middle, last;
+    int32_t middleCount;
+};
+
+template <int Col>
+inline __m128i ReduceRowOfTwo(const uint8_t* a, const uint8_t* b, const ColumnWeights& w) {
+    if constexpr (Col == 0) {
+        return LanesOfTwo(a, b);
+    } else if constexpr (Col == 1) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(LanesOfTwo(a, b), w.first),
+                                          _mm_mullo_epi16(LanesOfTwo(a + 4, b + 4), w.last));
+        return _mm_srli_epi16(sum, 8);
+    } else {
+        const int32_t n = w.middleCount;
+        __m128i middle = _mm_setzero_si128();
+        for (int32_t k = 1; k <= n; ++k) middle = _mm_add_epi16(middle, LanesOfTwo(a + 4 * k, b + 4 * k));
+        __m128i sum = _mm_mullo_epi16(LanesOfTwo(a, b), w.first);
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(middle, w.middle));
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(LanesOfTwo(a + 4 * (n + 1), b + 4 * (n + 1)), w.last));
+        return _mm_srli_epi16(sum, 8);
+    }
+}
+
 template <int Col, int Row>
+inline void ResampleTwo(const uint8_t* a, const uint8_t* b, const ColumnWeights& w, const DDStretchSpan& r,
+                        ptrdiff_t rowBytes, uint32_t& p0, uint32_t& p1) {
+    __m128i lanes;
+    if constexpr (Row == 0) {
+        lanes = ReduceRowOfTwo<Col>(a, b, w);
+    } else {
+        const __m128i first = WeightsOfTwo(r.firstWeight, r.firstWeight);
+        const __m128i last = WeightsOfTwo(r.lastWeight, r.lastWeight);
+        if constexpr (Row == 1) {
+            lanes = _mm_add_epi16(_mm_mullo_epi16(ReduceRowOfTwo<Col>(a, b, w), first),
+                                  _mm_mullo_epi16(ReduceRowOfTwo<Col>(a + rowBytes, b + rowBytes, w), last));
+        } else {
+            const int32_t n = r.middleCount;
+            __m128i middle = _mm_setzero_si128();
+            for (int32_t k = 1; k <= n; ++k) {
+                middle = _mm_add_epi16(middle, ReduceRowOfTwo<Col>(a + k * rowBytes, b + k * rowBytes, w));
+            }
+            lanes = _mm_mullo_epi16(ReduceRowOfTwo<Col>(a, b, w), first);
+            lanes = _mm_add_epi16(lanes, _mm_mullo_epi16(middle, WeightsOfTwo(r.middleWeight, r.middleWeight)));
+            lanes = _mm_add_epi16(lanes, _mm_mullo_epi16(
+                                             ReduceRowOfTwo<Col>(a + (n + 1) * rowBytes, b + (n + 1) * rowBytes, w), last));
+        }
+        lanes = _mm_srli_epi16(lanes, 8);
+    }
+    const __m128i packed = _mm_packus_epi16(lanes, lanes);
+    p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+    p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+}
+#endif
+
+// One routine per case and per kind of level: at full level (the usual one) a pixel is either
+// kept or replaced, so that test is settled once per request rather than per pixel.
+template <int Col, int Row, bool Full>
 void StretchLoop(const StretchJob& job) {
-    for (int32_t j = 0; j < job.dh; ++j) {
+    // Held in locals: the destination may be any memory, so the compiler would reload them.
+    const DDStretchSpan* const columns = job.columns;
+    const int32_t dw = job.dw, dh = job.dh, level = job.level, destStride = job.destStride;
+    const ptrdiff_t rowBytes = job.sourceRowBytes;
+    for (int32_t j = 0; j < dh; ++j) {
         const DDStretchSpan& r = job.rows[j];
         const auto* rowStart = reinterpret_cast<const uint8_t*>(r.rowAddress);
-        uint32_t* out = job.destFirst + static_cast<ptrdiff_t>(j) * job.destStride;
-        for (int32_t i = 0; i < job.dw; ++i) {
-            const DDStretchSpan& c = job.columns[i];
+        uint32_t* out = job.destFirst + static_cast<ptrdiff_t>(j) * destStride;
+        int32_t i = 0;
+#if defined(__SSE2__)
+        if constexpr (Col != 0 || Row != 0) {
+            if (stretchSimd) {
+                for (; i + 1 < dw; i += 2) {
+                    const DDStretchSpan& c0 = columns[i];
+                    const DDStretchSpan& c1 = columns[i + 1];
+                    if (c0.middleCount != c1.middleCount) break;  // never within one table; kept exact anyway
+                    const ColumnWeights w{WeightsOfTwo(c0.firstWeight, c1.firstWeight),
+                                          WeightsOfTwo(c0.middleWeight, c1.middleWeight),
+                                          WeightsOfTwo(c0.lastWeight, c1.lastWeight), c0.middleCount};
+                    uint32_t p0, p1;
+                    ResampleTwo<Col, Row>(rowStart + c0.columnOffset, rowStart + c1.columnOffset, w, r, rowBytes, p0, p1);
+                    if constexpr (Full) {
+                        if ((p0 >> 24) >= 128) out[i] = p0;
+                        if ((p1 >> 24) >= 128) out[i + 1] = p1;
+                    } else {
+                        out[i] = BlendAveraged(p0, out[i], level);
+                        out[i + 1] = BlendAveraged(p1, out[i + 1], level);
+                    }
+                }
+            }
+        }
+#endif
+        for (; i < dw; ++i) {
+            const DDStretchSpan& c = columns[i];
             const uint8_t* at = rowStart + c.columnOffset;
             if constexpr (Col == 0 && Row == 0) {
-                out[i] = BlendCopied(Load(at), out[i], job.level);
+                const uint32_t s = Load(at);
+                if constexpr (Full) {
+                    if ((s >> 24) != 0) out[i] = s;
+                } else {
+                    out[i] = BlendCopied(s, out[i], level);
+                }
             } else {
-                out[i] = BlendAveraged(Resample<Col, Row>(at, c, r, job.sourceRowBytes), out[i], job.level);
+                const uint32_t p = Resample<Col, Row>(at, c, r, rowBytes);
+                if constexpr (Full) {
+                    if ((p >> 24) >= 128) out[i] = p;
+                } else {
+                    out[i] = BlendAveraged(p, out[i], level);
+                }
             }
         }
     }
@@ -241,9 +376,15 @@ void StretchLoop(const StretchJob& job) {
 
 using StretchRoutine = void (*)(const StretchJob&);
 // Indexed by (column kind + row kind) / 4.
-constexpr StretchRoutine kStretchCases[9] = {
-    StretchLoop<0, 0>, StretchLoop<1, 0>, StretchLoop<2, 0>, StretchLoop<0, 1>, StretchLoop<1, 1>,
-    StretchLoop<2, 1>, StretchLoop<0, 2>, StretchLoop<1, 2>, StretchLoop<2, 2>,
+constexpr StretchRoutine kStretchCasesFull[9] = {
+    StretchLoop<0, 0, true>, StretchLoop<1, 0, true>, StretchLoop<2, 0, true>,
+    StretchLoop<0, 1, true>, StretchLoop<1, 1, true>, StretchLoop<2, 1, true>,
+    StretchLoop<0, 2, true>, StretchLoop<1, 2, true>, StretchLoop<2, 2, true>,
+};
+constexpr StretchRoutine kStretchCasesBlended[9] = {
+    StretchLoop<0, 0, false>, StretchLoop<1, 0, false>, StretchLoop<2, 0, false>,
+    StretchLoop<0, 1, false>, StretchLoop<1, 1, false>, StretchLoop<2, 1, false>,
+    StretchLoop<0, 2, false>, StretchLoop<1, 2, false>, StretchLoop<2, 2, false>,
 };
 
 // The 32-bit pixels of a surface: an alpha surface's buffer, a display surface's lock (left
@@ -270,6 +411,17 @@ bool Minimised(const DDSurface* source) {
 bool FitsInt32(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
 }  // namespace
+
+int32_t DDSetStretchSimd(int32_t enabled) {
+#if defined(__SSE2__)
+    const int32_t previous = stretchSimd ? 1 : 0;
+    stretchSimd = enabled == 1;
+    return previous;
+#else
+    (void)enabled;
+    return 0;
+#endif
+}
 
 int32_t DDBuildStretchTables(DDStretchSpan* columns, DDStretchSpan* rows, int32_t dw, int32_t dh, int32_t sw,
                              int32_t sh, uint32_t* firstPixel, int32_t stride, int32_t mirrorX, int32_t mirrorY,
@@ -310,7 +462,8 @@ int32_t DDStretchPixels(DDSurface* source, int32_t level, DDSurface* dest, const
                    destPixels + static_cast<ptrdiff_t>(d.top) * destStride + d.left, destStride,
                    static_cast<ptrdiff_t>(sourceStride) * 4, level};
     // Every span of an axis has the same shape, so the case is the same for the whole request.
-    kStretchCases[(columns[0].spanKind + rows[0].spanKind) / 4](job);
+    const int32_t pixelCase = (columns[0].spanKind + rows[0].spanKind) / 4;
+    (level == 256 ? kStretchCasesFull : kStretchCasesBlended)[pixelCase](job);
     return 1;
 }
 
