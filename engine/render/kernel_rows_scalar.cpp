@@ -4,15 +4,18 @@
 
 namespace {
 
-// One byte of the level blend: (src * a + dst * (256 - a)) >> 8.
-inline uint32_t BlendByte(uint32_t src, uint32_t dst, uint32_t a) { return (src * a + dst * (256 - a)) >> 8; }
+// The level blend of two pixels, the four channels side by side in 16-bit lanes of one 64-bit
+// word: per byte out = (src * a + dst * (256 - a)) >> 8, alpha included. No lane can carry into
+// the next, since src * a + dst * (256 - a) is at most 255 * 256.
+inline uint64_t Lanes(uint32_t word) {
+    uint64_t w = word;
+    return (w & 0xFF) | (w & 0xFF00) << 8 | (w & 0xFF0000) << 16 | (w & 0xFF000000) << 24;
+}
 
 inline uint32_t BlendWord(uint32_t src, uint32_t dst, uint32_t a) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        out |= BlendByte((src >> shift) & 0xFF, (dst >> shift) & 0xFF, a) << shift;
-    }
-    return out;
+    uint64_t sum = Lanes(src) * a + Lanes(dst) * (256 - a);
+    uint64_t out = (sum >> 8) & 0x00FF00FF00FF00FFull;
+    return static_cast<uint32_t>((out & 0xFF) | (out >> 8 & 0xFF00) | (out >> 16 & 0xFF0000) | (out >> 24 & 0xFF000000));
 }
 
 void CopyKeyed(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t orMask, uint32_t key) {

@@ -47,6 +47,9 @@ TEST_P(KernelTest, AlphaSourceBlendsEveryByteAndSkipsOnlyTheZeroWord) {
         {0x80402010, 0x12345678, 256, 0x80402010},
         {0xFF804020, 0x10203040, 76, 0x563C3436},  // 30 %: (s * 76 + d * 180) >> 8 per byte
         {0x00FF0000, 0xFF00FF00, 128, 0x7F7F7F00},
+        {0x01FF01FF, 0xFE00FE00, 255, 0x01FE01FE},  // no channel spills into its neighbour
+        {0x80402010, 0x12345678, 300, 0x80402010},  // levels beyond 0..256 count as the nearest end
+        {0x80402010, 0x12345678, -5, 0x12345678},
     };
     for (const BlendCase& c : cases) {
         DDSurface* source = Alpha(kRow, 2, c.source);
@@ -119,6 +122,7 @@ TEST_P(KernelTest, Fill32CopiesOpaqueColourOrBlendsItPerByte) {
         {0x00102030, 0xFF000000, 128, 0xFF081018},
         {0x00102030, 0x12345678, 0, 0x12345678},
         {0xAAFFFFFF, 0x00000000, 128, 0x7F7F7F7F},  // the top byte is always 0xFF
+        {0x00102030, 0x12345678, 1000, 0xFF102030},
     };
     for (const FillCase& c : cases) {
         DDSurface* dest = Alpha(kRow, 2, c.dest);
