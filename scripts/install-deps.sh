@@ -12,6 +12,7 @@ packages=(
   libpixman-1-dev                              # the benchmarks' peer compositor
   xvfb xserver-xorg-video-dummy                # X servers without a screen for end-to-end tests
   xdotool x11-utils x11-apps imagemagick       # real clicks, window lookup, screenshots
+  openbox wmctrl                               # a window manager for minimise and close-button tests
 )
 
 missing=()

@@ -1,0 +1,115 @@
+// SDL events turned into the window messages the window procedures know, posted into the queue.
+#include "platform/sdl/sdl_backend.h"
+
+namespace platform {
+namespace {
+
+intptr_t Pack(int32_t low, int32_t high) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16));
+}
+
+void CloseMainWindow() {
+    auto& live = sdl::LiveWindows();
+    if (live.empty()) {
+        sdl::CloseRequestPending() = true;
+        return;
+    }
+    PostMessage(live.front(), WM_CLOSE, 0, 0);
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event) {
+    Window* window = sdl::WindowFromId(event.windowID);
+    if (window == nullptr) return;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        PostMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        // A position the record already holds is the echo of our own placement.
+        if (event.data1 == window->x && event.data2 == window->y) break;
+        window->x = event.data1;
+        window->y = event.data2;
+        PostMessage(window, WM_MOVE, 0, Pack(window->x, window->y));
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (event.data1 == window->width && event.data2 == window->height) break;
+        window->width = event.data1;
+        window->height = event.data2;
+        PostMessage(window, WM_SIZE, window->iconic ? SIZE_MINIMIZED : SIZE_RESTORED,
+                    Pack(window->width, window->height));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (window->iconic) break;
+        window->iconic = true;
+        PostMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (!window->iconic) break;
+        window->iconic = false;
+        PostMessage(window, WM_SIZE, SIZE_RESTORED, Pack(window->width, window->height));
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        window->visible = true;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        window->visible = false;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // The window surface still holds the last frame: put it back on the screen without
+        // troubling the game (paint requests are not passed on).
+        if (sdl::NativeWindow* state = sdl::NativeOf(window)) {
+            if (state->surfaceShown && !window->iconic) SDL_UpdateWindowSurface(state->window);
+        }
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        PostMessage(window, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void Translate(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:  // SIGTERM, SIGINT or the session ending
+        CloseMainWindow();
+        break;
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        Window* window = sdl::WindowFromId(event.button.windowID);
+        if (window == nullptr) break;
+        int32_t x = event.button.x, y = event.button.y;
+        // A release outside the client area belongs to whatever lies under the pointer.
+        if (x < 0 || y < 0 || x >= window->width || y >= window->height) break;
+        PostMessage(window, WM_LBUTTONUP, 0, Pack(x, y));
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(event.window);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+void PollEvents(bool wait) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    const size_t before = Queue().size();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event);
+    // Waiting needs a window for anything to come from; without one the caller would hang.
+    while (wait && Queue().size() <= before && !sdl::LiveWindows().empty()) {
+        if (SDL_WaitEventTimeout(&event, 250)) {
+            Translate(event);
+            while (SDL_PollEvent(&event)) Translate(event);
+        }
+    }
+}
+
+}  // namespace detail
+}  // namespace platform
