@@ -4,7 +4,8 @@
 //   probe_display surface W H   copies a 64 x 48 display-format surface of four colour bands
 //                               (red, green, blue, #123456, 12 rows each) onto the primary
 //                               surface with its top-left at client (16, 16), or
-//   probe_display present W H   draws a picture into the work surface (quadrants red, green,
+//   probe_display present W H   paints the client area magenta through the primary surface,
+//                               draws a picture into the work surface (quadrants red, green,
 //                               blue, #123456 with a one-pixel white border) and presents it.
 // It then waits for a close request. Output lines: "mode W H BITS HZ", "box TEXT-HEX TITLE-HEX"
 // for each engine message box (Shift-JIS bytes in hex, before the box is shown), "ready",
@@ -141,6 +142,12 @@ int main(int argc, char** argv) {
         if (argv[1][0] == 's') {
             if (!CopySurface(&context)) code = 5;
         } else {
+            // Whatever the present leaves magenta it did not draw: bars must come out black.
+            platform::Point origin{0, 0};
+            platform::ClientToScreen(window, &origin);
+            platform::Rect client{origin.x, origin.y, origin.x + width, origin.y + height};
+            platform::Blt(context.primary.ddSurface, &client, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT,
+                          Colour(context.primary.bitsPerPixel, 255, 0, 255));
             DrawPicture(&context);
             if (DDPresent(&context, 0, 1) != 1) code = 6;
         }
