@@ -440,9 +440,12 @@ int main(int argc, char** argv) {
     }
     // Repetitions run in random order, so that a burst of other work on the machine spreads over
     // all contenders instead of landing on a few (the summary keeps each one's fastest).
+    // Short runs, many of them: ten repetitions of 50 ms each by default (flags given on the command
+    // line come later and win).
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
+    std::string minTime = "--benchmark_min_time=0.05";
+    args.insert(args.begin() + 1, {interleave.data(), minTime.data()});
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     SummaryReporter reporter;

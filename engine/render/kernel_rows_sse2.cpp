@@ -1,6 +1,7 @@
 // The row loops in SSE2 (present on every x86-64 processor): four pixels per step, the four
-// channels of a pixel in 16-bit lanes for the blends. The last pixels of a row that do not fill
-// a step go through the plain loops, so no step ever reaches past the row.
+// channels of a pixel in 16-bit lanes for the blends. The pixels before a row's first 16-byte
+// boundary and the last ones that do not fill a step go through the plain loops, so every wide
+// store is aligned and none reaches past the row.
 #if defined(__x86_64__)
 
 #include <emmintrin.h>
