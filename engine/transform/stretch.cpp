@@ -511,6 +511,9 @@ int32_t DDStretchBltSurface(DDSurface* source, DDSurface* dest, const DDRect* de
     if (Minimised(source)) return 0;
     if (DDCheckSurface(dest) == 0) return 0;
     if (DDCheckSurface(source) == 0) return 0;
+    // The kernel reads and writes 32-bit pixels only; a request it could never draw fails here
+    // rather than being reported as drawn.
+    if (source->bitsPerPixel != 32 || dest->bitsPerPixel != 32) return 0;
     if (DDHasColorKey(source) == 0) colorKey = 0;
 
     DDRect s0{};

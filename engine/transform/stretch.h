@@ -38,8 +38,9 @@ int32_t DDScaleBltSurface(DDSurface* source, DDSurface* dest, int32_t cx, int32_
 
 // Draws the source rectangle into destRect, which given right-to-left or bottom-to-top mirrors
 // that axis. Clips against dest, then draws at once (immediate = 1) or queues the request.
-// 0 for a minimised window, a lost surface or a source rectangle that does not lie inside the
-// source (shown in a message box); 1 otherwise, also when nothing is left to draw.
+// 0 for a minimised window, a lost surface, a surface without 32-bit pixels or a source
+// rectangle that does not lie inside the source (shown in a message box); 1 otherwise, also
+// when nothing is left to draw.
 int32_t DDStretchBltSurface(DDSurface* source, DDSurface* dest, const DDRect* destRect, int32_t percent,
                             const DDRect* sourceRect, int32_t colorKey, int32_t immediate);
 

@@ -249,17 +249,6 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, KernelRefusal,
                                            RefusalCase{"SourcePastTheEdge", {0, 0, 2, 2}, {-1, 0, 2, 2}}),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StretchTest, KernelRefusesSurfacesWithoutThirtyTwoBitPixels) {
-    TestSurface source(context.get(), 2, 2, 0xFFFFFFFF);
-    TestSurface dest(context.get(), 2, 2, 0xFF000000);
-    dest.record.bitsPerPixel = 16;  // a 16-bit display surface's buffer is half as long
-    dest.record.kind = DD_KIND_DIRECTDRAW;
-    dest.record.alphaPixels = nullptr;
-    DDRect d{0, 0, 2, 2}, s{0, 0, 2, 2};
-    EXPECT_EQ(DDStretchPixels(source.get(), 256, dest.get(), &d, &s, 0, 0, 0), 0);
-    EXPECT_EQ(dest.at(0, 0), 0xFF000000u);
-}
-
 // ---- requests -------------------------------------------------------------------------------
 
 TEST_F(StretchTest, RightToLeftDestinationReversesTheRow) {
@@ -470,6 +459,55 @@ TEST_F(StretchTest, LostSurfacesRefuseTheRequestAndAKeylessSourceClearsTheFlag) 
     EXPECT_EQ(DDStretchBltSurface(alpha.get(), display, &d, 100, nullptr, 1, 0), 0);  // lost destination
     EXPECT_EQ(context->commandCount, 1);
     platform::headless::SetSurfaceLost(display->ddSurface, false);
+    DDReleaseSurfaceDC(display);
+    DDDeleteSurface(display);
+    DDRelease(context.get());
+}
+
+// Display surfaces of a 32-bit screen are drawn through their lock, and their words' own alpha
+// decides transparency: a display word is not made opaque on this path.
+TEST_F(StretchTest, DisplaySurfacesAreReadAndWrittenThroughTheirLock) {
+    platform::headless::SetScreen(1280, 1024, 32);
+    ASSERT_NE(DDCreate(context.get()), nullptr);
+    DDSurface* display = DDCreateSurface(context.get(), 4, 2, 1, 0, 0);
+    ASSERT_NE(display, nullptr);
+    auto* words = static_cast<uint32_t*>(DDGetSurfaceDC(display, nullptr, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_NE(words, nullptr);
+    for (int k = 0; k < 8; ++k) words[k] = 0xFF000000u | static_cast<uint32_t>(k + 1);
+    words[1] = 0x00ABCDEF;  // alpha 0: transparent here, though the flat draw would show it
+
+    TestSurface alpha(context.get(), 4, 2, 0xFF555555);
+    const DDRect d{0, 0, 4, 2};
+    ASSERT_EQ(DDStretchBltSurface(display, alpha.get(), &d, 100, nullptr, 0, 1), 1);
+    EXPECT_EQ(alpha.at(0, 0), 0xFF000001u);
+    EXPECT_EQ(alpha.at(1, 0), 0xFF555555u);
+    EXPECT_EQ(alpha.at(3, 1), 0xFF000008u);
+
+    TestSurface white(context.get(), 2, 1, 0xFFFFFFFF);
+    const DDRect corner{2, 0, 4, 1};
+    ASSERT_EQ(DDStretchBltSurface(white.get(), display, &corner, 100, nullptr, 0, 1), 1);
+    EXPECT_EQ(words[2], 0xFFFFFFFFu);
+    EXPECT_EQ(words[3], 0xFFFFFFFFu);
+    EXPECT_EQ(words[4], 0xFF000005u);
+    DDReleaseSurfaceDC(display);
+    DDDeleteSurface(display);
+    DDRelease(context.get());
+}
+
+TEST_F(StretchTest, SixteenBitDisplaySurfacesAreRefusedAtTheRequest) {
+    platform::headless::SetScreen(1280, 1024, 16);
+    ASSERT_NE(DDCreate(context.get()), nullptr);
+    DDSurface* display = DDCreateSurface(context.get(), 8, 8, 1, 0, 0);
+    ASSERT_NE(display, nullptr);
+    ASSERT_EQ(display->bitsPerPixel, 16);
+    TestSurface alpha(context.get(), 8, 8, 0xFFFFFFFF);
+    const DDRect d{0, 0, 8, 8};
+    EXPECT_EQ(DDStretchBltSurface(alpha.get(), display, &d, 100, nullptr, 0, 1), 0);
+    EXPECT_EQ(DDStretchBltSurface(display, alpha.get(), &d, 100, nullptr, 0, 0), 0);
+    EXPECT_EQ(context->commandCount, 0);
+    // The kernel itself refuses them too, had such an entry been queued by other means.
+    const DDRect s{0, 0, 8, 8};
+    EXPECT_EQ(DDStretchPixels(alpha.get(), 256, display, &d, &s, 0, 0, 0), 0);
     DDReleaseSurfaceDC(display);
     DDDeleteSurface(display);
     DDRelease(context.get());
