@@ -43,7 +43,7 @@ bench: build
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKAMORIN_FUZZ=ON \
 		-DKAMORIN_BENCH=OFF > /dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
