@@ -72,6 +72,7 @@ TEST_P(RotationBox, CoversTheTurnedRectangleAndNothingElse) {
     const BoxCase& c = GetParam();
     const DDRect box = Rotate(c.angle);
     EXPECT_EQ(Corners(box), Corners(c.box));
+    EXPECT_EQ(target.at(110, 110), Marked(50, 25));  // the pivot lands on its point at every angle
     for (int y = 0; y < 220; ++y)
         for (int x = 0; x < 220; ++x) {
             const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;

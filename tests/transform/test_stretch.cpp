@@ -50,15 +50,22 @@ TEST_F(StretchTest, EnlargementRepeatsTheNearestPixelRoundedDown) {
     EXPECT_EQ(dest.guard(), kGuard);
 }
 
-TEST_F(StretchTest, DoublingCopiesEverySourcePixelIntoATwoByTwoBlock) {
+class WholeEnlargement : public StretchTest, public ::testing::WithParamInterface<int32_t> {};
+
+// 1 : 2 and 1 : 3: every source pixel becomes a block of factor x factor destination pixels.
+TEST_P(WholeEnlargement, CopiesEverySourcePixelIntoABlock) {
+    const int32_t factor = GetParam();
     TestSurface source(context.get(), 3, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) source.at(x, y) = 0xFF000000u | static_cast<uint32_t>(y * 16 + x + 1);
-    TestSurface dest(context.get(), 6, 4);
-    ASSERT_EQ(Stretch(source, dest, {0, 0, 6, 4}, {0, 0, 3, 2}), 1);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(dest.at(x, y), source.at(x / 2, y / 2)) << x << "," << y;
+    TestSurface dest(context.get(), 3 * factor, 2 * factor);
+    ASSERT_EQ(Stretch(source, dest, {0, 0, 3 * factor, 2 * factor}, {0, 0, 3, 2}), 1);
+    for (int y = 0; y < 2 * factor; ++y)
+        for (int x = 0; x < 3 * factor; ++x)
+            EXPECT_EQ(dest.at(x, y), source.at(x / factor, y / factor)) << x << "," << y;
 }
+
+INSTANTIATE_TEST_SUITE_P(Factors, WholeEnlargement, ::testing::Values(1, 2, 3));
 
 TEST_F(StretchTest, SameSizeCopiesPixelForPixelAndKeepsTransparency) {
     TestSurface source(context.get(), 3, 2);
