@@ -4,7 +4,7 @@
 # Source it from a test script (bash): `source "$(dirname "$0")/lib.sh"`. Every server and program
 # started through these helpers is stopped when the script ends (a trap on EXIT), and the temporary
 # folder $KAM_TMP is removed. Helpers that answer print their answer on stdout; helpers that wait
-# take a timeout in seconds and return non-zero when it runs out.
+# take a timeout in whole seconds and return non-zero when it runs out.
 #
 #   kam_start_xvfb [DEPTH] [SIZE]    Xvfb (0 Hz), depth 24 (default) or 16, size 1280x1024; sets DISPLAY
 #   kam_start_xorg_dummy [SIZE]      Xorg with the dummy driver reporting 60 Hz, depth 24; sets DISPLAY;
@@ -23,7 +23,7 @@
 #   kam_wait_message_box [TIMEOUT]   the id of the first message box to appear
 #   kam_dismiss_box WID [TIMEOUT]    presses Return in the box and waits until it is gone
 #   kam_dismiss_all_boxes [QUIET] [TIMEOUT]  dismisses boxes until none has come for QUIET seconds
-#                                    (default 1.5); prints the title of each box it dismissed
+#                                    (default 2); prints "[TITLE]" for each box it dismissed
 #   kam_click X Y                    a real left click at a screen position
 #   kam_wm_close WID                 asks the window manager to close the window (its close button)
 #   kam_screenshot FILE              the whole screen as an exact PNG
@@ -279,12 +279,15 @@ kam_window_geometry() {
         END { if (w != "") print x, y, w, h }'
 }
 
+# An empty title prints as an empty line.
 kam_window_title() {
     local line
     line=$(xprop -id "$1" _NET_WM_NAME 2>/dev/null)
-    [[ "$line" == *" = "* ]] || line=$(xprop -id "$1" WM_NAME 2>/dev/null)
-    [[ "$line" == *" = "* ]] || return 1
-    line=${line#* = \"}
+    [[ "$line" == *" ="* ]] || line=$(xprop -id "$1" WM_NAME 2>/dev/null)
+    [[ "$line" == *" ="* ]] || return 1
+    line=${line#* =}
+    line=${line# }
+    line=${line#\"}
     echo "${line%\"}"
 }
 
@@ -333,11 +336,11 @@ kam_dismiss_box() {
 }
 
 kam_dismiss_all_boxes() {
-    local quiet=${1:-1.5} timeout=${2:-30}
+    local quiet=${1:-2} timeout=${2:-30}
     local deadline=$((SECONDS + timeout)) id
     while ((SECONDS < deadline)); do
         id=$(kam_wait_message_box "$quiet") || return 0
-        kam_window_title "$id" || echo ""
+        echo "[$(kam_window_title "$id")]"
         kam_dismiss_box "$id" || return 1
     done
     return 1

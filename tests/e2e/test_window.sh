@@ -5,7 +5,7 @@
 # and restore, and the close requests (SIGTERM, SIGINT, a window manager's close) ending it with 0.
 source "$(dirname "$0")/lib.sh"
 
-BUILD=${1:?usage: test_window.sh BUILD_DIR}
+BUILD=$(cd "${1:?usage: test_window.sh BUILD_DIR}" && pwd) || exit 1
 PROBE="$BUILD/probe_window"
 [[ -x "$PROBE" ]] || kam_fail "$PROBE is not built"
 
