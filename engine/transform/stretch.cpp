@@ -285,15 +285,16 @@ inline __m128i ReduceRowOfTwo(const uint8_t* a, const uint8_t* b, const ColumnWe
     }
 }
 
+// The resampled pixels of two destination pixels, each channel in a 16-bit lane (0..255).
 template <int Col, int Row>
-inline void ResampleTwo(const uint8_t* a, const uint8_t* b, const ColumnWeights& w, const DDStretchSpan& r,
-                        ptrdiff_t rowBytes, uint32_t& p0, uint32_t& p1) {
-    __m128i lanes;
+inline __m128i ResampleTwo(const uint8_t* a, const uint8_t* b, const ColumnWeights& w, const DDStretchSpan& r,
+                           ptrdiff_t rowBytes) {
     if constexpr (Row == 0) {
-        lanes = ReduceRowOfTwo<Col>(a, b, w);
+        return ReduceRowOfTwo<Col>(a, b, w);
     } else {
         const __m128i first = WeightsOfTwo(r.firstWeight, r.firstWeight);
         const __m128i last = WeightsOfTwo(r.lastWeight, r.lastWeight);
+        __m128i lanes;
         if constexpr (Row == 1) {
             lanes = _mm_add_epi16(_mm_mullo_epi16(ReduceRowOfTwo<Col>(a, b, w), first),
                                   _mm_mullo_epi16(ReduceRowOfTwo<Col>(a + rowBytes, b + rowBytes, w), last));
@@ -308,11 +309,39 @@ inline void ResampleTwo(const uint8_t* a, const uint8_t* b, const ColumnWeights&
             lanes = _mm_add_epi16(lanes, _mm_mullo_epi16(
                                              ReduceRowOfTwo<Col>(a + (n + 1) * rowBytes, b + (n + 1) * rowBytes, w), last));
         }
-        lanes = _mm_srli_epi16(lanes, 8);
+        return _mm_srli_epi16(lanes, 8);
     }
-    const __m128i packed = _mm_packus_epi16(lanes, lanes);
-    p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-    p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+}
+
+// Each pixel's alpha lane copied into its other three lanes.
+inline __m128i AlphaOfTwo(__m128i lanes) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF); }
+
+// BlendCopied for two pixels at a level 0..255.
+inline __m128i BlendCopiedTwo(__m128i s, __m128i d, __m128i level, __m128i rest) {
+    const __m128i out = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, level), _mm_mullo_epi16(d, rest)), 8);
+    const __m128i keep = _mm_cmpeq_epi16(AlphaOfTwo(s), _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
+}
+
+// BlendAveraged for two pixels at a level 0..255: t = coverage * level / 255 (exactly, by the
+// multiply-high by 0x8081 and a shift), a saturating sum where the scalar path holds it at the
+// top, and the destination kept where nothing is covered. Full coverage gives t = level, the
+// plain level blend.
+inline __m128i BlendAveragedTwo(__m128i p, __m128i d, __m128i level) {
+    const __m128i coverage = AlphaOfTwo(p);
+    const __m128i t = _mm_srli_epi16(
+        _mm_mulhi_epu16(_mm_mullo_epi16(coverage, level), _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), t);
+    const __m128i out = _mm_srli_epi16(_mm_adds_epu16(_mm_mullo_epi16(p, level), _mm_mullo_epi16(d, rest)), 8);
+    const __m128i keep = _mm_cmpeq_epi16(coverage, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
+}
+
+inline __m128i LoadTwo(const uint32_t* at) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), _mm_setzero_si128());
+}
+inline void StoreTwo(uint32_t* at, __m128i lanes) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lanes, lanes));
 }
 #endif
 
@@ -330,23 +359,33 @@ void StretchLoop(const StretchJob& job) {
         uint32_t* out = job.destFirst + static_cast<ptrdiff_t>(j) * destStride;
         int32_t i = 0;
 #if defined(__SSE2__)
-        if constexpr (Col != 0 || Row != 0) {
-            if (stretchSimd) {
+        // Pairs of pixels in SSE2 lanes; levels outside 0..256 are left to the scalar path.
+        if constexpr (!(Col == 0 && Row == 0 && Full)) {
+            if (stretchSimd && IsLevel(level)) {
+                const __m128i levelLanes = _mm_set1_epi16(static_cast<int16_t>(level));
+                const __m128i restLanes = _mm_set1_epi16(static_cast<int16_t>(256 - level));
                 for (; i + 1 < dw; i += 2) {
                     const DDStretchSpan& c0 = columns[i];
                     const DDStretchSpan& c1 = columns[i + 1];
-                    if (c0.middleCount != c1.middleCount) break;  // never within one table; kept exact anyway
-                    const ColumnWeights w{WeightsOfTwo(c0.firstWeight, c1.firstWeight),
-                                          WeightsOfTwo(c0.middleWeight, c1.middleWeight),
-                                          WeightsOfTwo(c0.lastWeight, c1.lastWeight), c0.middleCount};
-                    uint32_t p0, p1;
-                    ResampleTwo<Col, Row>(rowStart + c0.columnOffset, rowStart + c1.columnOffset, w, r, rowBytes, p0, p1);
-                    if constexpr (Full) {
-                        if ((p0 >> 24) >= 128) out[i] = p0;
-                        if ((p1 >> 24) >= 128) out[i + 1] = p1;
+                    if constexpr (Col == 0 && Row == 0) {
+                        StoreTwo(out + i, BlendCopiedTwo(LanesOfTwo(rowStart + c0.columnOffset, rowStart + c1.columnOffset),
+                                                         LoadTwo(out + i), levelLanes, restLanes));
                     } else {
-                        out[i] = BlendAveraged(p0, out[i], level);
-                        out[i + 1] = BlendAveraged(p1, out[i + 1], level);
+                        if (c0.middleCount != c1.middleCount) break;  // never within one table; kept exact anyway
+                        const ColumnWeights w{WeightsOfTwo(c0.firstWeight, c1.firstWeight),
+                                              WeightsOfTwo(c0.middleWeight, c1.middleWeight),
+                                              WeightsOfTwo(c0.lastWeight, c1.lastWeight), c0.middleCount};
+                        const __m128i p =
+                            ResampleTwo<Col, Row>(rowStart + c0.columnOffset, rowStart + c1.columnOffset, w, r, rowBytes);
+                        if constexpr (Full) {
+                            const __m128i packed = _mm_packus_epi16(p, p);
+                            const auto p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+                            const auto p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+                            if ((p0 >> 24) >= 128) out[i] = p0;
+                            if ((p1 >> 24) >= 128) out[i + 1] = p1;
+                        } else {
+                            StoreTwo(out + i, BlendAveragedTwo(p, LoadTwo(out + i), levelLanes));
+                        }
                     }
                 }
             }
