@@ -359,6 +359,22 @@ void StretchLoop(const StretchJob& job) {
         uint32_t* out = job.destFirst + static_cast<ptrdiff_t>(j) * destStride;
         int32_t i = 0;
 #if defined(__SSE2__)
+        // Copies at full level, four pixels a step: a source word with alpha 0 keeps the destination.
+        if constexpr (Col == 0 && Row == 0 && Full) {
+            if (stretchSimd) {
+                for (; i + 3 < dw; i += 4) {
+                    const __m128i words = _mm_set_epi32(
+                        static_cast<int>(Load(rowStart + columns[i + 3].columnOffset)),
+                        static_cast<int>(Load(rowStart + columns[i + 2].columnOffset)),
+                        static_cast<int>(Load(rowStart + columns[i + 1].columnOffset)),
+                        static_cast<int>(Load(rowStart + columns[i].columnOffset)));
+                    const __m128i keep = _mm_cmpeq_epi32(_mm_srli_epi32(words, 24), _mm_setzero_si128());
+                    auto* at = reinterpret_cast<__m128i*>(out + i);
+                    const __m128i old = _mm_loadu_si128(at);
+                    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, words)));
+                }
+            }
+        }
         // Pairs of pixels in SSE2 lanes; levels outside 0..256 are left to the scalar path.
         if constexpr (!(Col == 0 && Row == 0 && Full)) {
             if (stretchSimd && IsLevel(level)) {
