@@ -28,7 +28,7 @@ struct SoundBuffer {
 
 struct SoundDevice {
     SDL_AudioDeviceID id = 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec output{};
     std::vector<std::unique_ptr<SoundBuffer>> buffers;
     std::vector<int32_t> mix;  // the callback's sums, before saturation
 };
@@ -101,13 +101,13 @@ Result CreateSoundDevice(SoundDevice** out) {
     want.samples = 512;
     want.callback = Mix;
     want.userdata = device.get();
-    device->id = SDL_OpenAudioDevice(nullptr, 0, &want, &device->spec,
+    device->id = SDL_OpenAudioDevice(nullptr, 0, &want, &device->output,
                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device->id == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return DSERR_NODRIVER;
     }
-    size_t period = static_cast<size_t>(device->spec.samples ? device->spec.samples : 1024) * device->spec.channels;
+    size_t period = static_cast<size_t>(device->output.samples ? device->output.samples : 1024) * device->output.channels;
     device->mix.assign(period, 0);
     SDL_PauseAudioDevice(device->id, 0);
     *out = device.release();
@@ -126,12 +126,12 @@ Result CreateSoundBuffer(SoundDevice* device, const WaveFormat* format, uint32_t
     if (checked != DS_OK) return checked;
     SDL_AudioCVT probe;
     if (SDL_BuildAudioCVT(&probe, SourceFormat(*format), static_cast<Uint8>(format->channels),
-                          static_cast<int>(format->samplesPerSec), device->spec.format, device->spec.channels,
-                          device->spec.freq) < 0)
+                          static_cast<int>(format->samplesPerSec), device->output.format, device->output.channels,
+                          device->output.freq) < 0)
         return DSERR_BADFORMAT;
     uint64_t frames = bytes / format->blockAlign;
-    uint64_t convertedBytes = (frames * static_cast<uint64_t>(device->spec.freq) / format->samplesPerSec + 1) *
-                              device->spec.channels * sizeof(int16_t);
+    uint64_t convertedBytes = (frames * static_cast<uint64_t>(device->output.freq) / format->samplesPerSec + 1) *
+                              device->output.channels * sizeof(int16_t);
     if (convertedBytes > kMaxConvertedBytes) return kOutOfMemory;
 
     auto buffer = std::make_unique<SoundBuffer>();
@@ -172,10 +172,10 @@ Result LockSoundBuffer(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, voi
 Result UnlockSoundBuffer(SoundBuffer* buffer, void* part1, uint32_t, void*, uint32_t) {
     if (buffer == nullptr || part1 == nullptr) return DSERR_INVALIDPARAM;
     // The whole sound is converted once, now that it is filled; the mixer then only adds.
-    const SDL_AudioSpec& spec = buffer->device->spec;
+    const SDL_AudioSpec& output = buffer->device->output;
     SDL_AudioStream* stream =
         SDL_NewAudioStream(SourceFormat(buffer->format), static_cast<Uint8>(buffer->format.channels),
-                           static_cast<int>(buffer->format.samplesPerSec), spec.format, spec.channels, spec.freq);
+                           static_cast<int>(buffer->format.samplesPerSec), output.format, output.channels, output.freq);
     if (stream == nullptr) return DSERR_GENERIC;
     size_t whole = buffer->pcm.size() - buffer->pcm.size() % buffer->format.blockAlign;
     // The resampler holds back the last few hundred frames even when flushed; silence after
@@ -183,8 +183,8 @@ Result UnlockSoundBuffer(SoundBuffer* buffer, void* part1, uint32_t, void*, uint
     std::vector<uint8_t> padding(static_cast<size_t>(kPaddingFrames) * buffer->format.blockAlign,
                                  buffer->format.bitsPerSample == 8 ? 0x80 : 0);
     uint64_t frames = whole / buffer->format.blockAlign;
-    size_t length = static_cast<size_t>(frames * static_cast<uint64_t>(spec.freq) / buffer->format.samplesPerSec) *
-                    spec.channels;
+    size_t length = static_cast<size_t>(frames * static_cast<uint64_t>(output.freq) / buffer->format.samplesPerSec) *
+                    output.channels;
     std::vector<int16_t> converted;
     bool ok = SDL_AudioStreamPut(stream, buffer->pcm.data(), static_cast<int>(whole)) == 0 &&
               SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size())) == 0 &&
@@ -201,7 +201,7 @@ Result UnlockSoundBuffer(SoundBuffer* buffer, void* part1, uint32_t, void*, uint
     }
     SDL_FreeAudioStream(stream);
     if (!ok) return DSERR_GENERIC;
-    converted.resize(std::min(length, converted.size() - converted.size() % spec.channels));
+    converted.resize(std::min(length, converted.size() - converted.size() % output.channels));
     Locked(buffer->device, [&] {
         buffer->converted.swap(converted);
         buffer->cursor = std::min(buffer->cursor, buffer->converted.size());
@@ -222,11 +222,11 @@ Result StopSoundBuffer(SoundBuffer* buffer) {
 Result SetSoundBufferPosition(SoundBuffer* buffer, uint32_t position) {
     if (buffer == nullptr || position >= buffer->pcm.size()) return DSERR_INVALIDPARAM;
     // A byte position of the filled sound, as the frame it falls in after conversion.
-    const SDL_AudioSpec& spec = buffer->device->spec;
-    uint64_t frame = position / buffer->format.blockAlign * static_cast<uint64_t>(spec.freq) /
+    const SDL_AudioSpec& output = buffer->device->output;
+    uint64_t frame = position / buffer->format.blockAlign * static_cast<uint64_t>(output.freq) /
                      buffer->format.samplesPerSec;
     Locked(buffer->device, [&] {
-        buffer->cursor = std::min(static_cast<size_t>(frame * spec.channels), buffer->converted.size());
+        buffer->cursor = std::min(static_cast<size_t>(frame * output.channels), buffer->converted.size());
     });
     return DS_OK;
 }
