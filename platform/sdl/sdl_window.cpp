@@ -1,6 +1,7 @@
 // The native side of windows on SDL: creation, showing, placement, z-order and destruction.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -15,6 +16,14 @@ void ReportOnce(const char* what) {
     if (reported) return;
     reported = true;
     std::fprintf(stderr, "kamorin: %s: %s\n", what, SDL_GetError());
+}
+
+// At exit: the windows still standing, then SDL itself (it closes the display connection and
+// everything it opened for it).
+void QuitVideo() {
+    std::vector<Window*> live = LiveWindows();
+    for (Window* window : live) detail::NativeDestroyWindow(window);
+    SDL_Quit();
 }
 
 }  // namespace
@@ -36,6 +45,8 @@ bool EnsureVideo() {
         ReportOnce("cannot open the display");
         return false;
     }
+    static const bool quitAtExit = std::atexit(QuitVideo) == 0;
+    (void)quitAtExit;
     return true;
 }
 

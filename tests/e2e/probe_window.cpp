@@ -3,7 +3,7 @@
 // primary surface (orange, a blue 8 x 8 block at the top-left, a green one at the bottom-right),
 // shows the message boxes it is asked for and prints every message its procedure receives.
 //
-//   probe_window [--boxes]
+//   probe_window [--boxes | --topmost]
 //
 // Output lines: "mode W H BITS HZ", "msg NAME wParam lParam" (with "x= y=" for a button release
 // and "during-place" for messages that arrive inside SetWindowPos), "placed X Y W H",
@@ -121,6 +121,7 @@ intptr_t Procedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t 
 
 int main(int argc, char** argv) {
     bool boxes = argc > 1 && std::strcmp(argv[1], "--boxes") == 0;
+    bool topmost = argc > 1 && std::strcmp(argv[1], "--topmost") == 0;
     if (!RegisterWindowClass("Kamorin", CS_DBLCLKS, Procedure)) return 2;
     const uint32_t style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     Rect frame{0, 0, 640, 720};
@@ -141,6 +142,11 @@ int main(int argc, char** argv) {
     std::printf("placed %d %d %d %d\n", origin.x, origin.y, client.right, client.bottom);
     std::fflush(stdout);
 
+    if (topmost) {
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        std::printf("topmost\n");
+        std::fflush(stdout);
+    }
     if (boxes) {
         MessageBox("Probe says hello", "Probe");
         std::printf("box 1 done\n");

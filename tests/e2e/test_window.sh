@@ -90,6 +90,19 @@ expect_painted_at "$shot" 300 40 "255 128 0"
 kam_click 305 46
 kam_wait_line "$probe_out" 'WM_LBUTTONUP .*x=5 y=6$' 5 || kam_fail "click after the move not in client coordinates"
 
+# A resize by someone else: one size message, and the window surface follows the new size.
+xdotool windowsize "$wid" 500 400
+kam_wait_line "$probe_out" "^msg WM_SIZE 0 $(packed 500 400) iconic=0$" 5 || kam_fail "no WM_SIZE for a resize by the system"
+sleep 0.3
+shot="$KAM_TMP/resized.png"
+kam_screenshot "$shot"
+expect_pixel "$shot" 300 40 "0 0 255" "the resized client's top-left block"
+expect_pixel "$shot" 799 439 "0 255 0" "the resized client's bottom-right block"
+expect_pixel "$shot" 792 432 "0 255 0" "the resized client's bottom-right block"
+expect_pixel "$shot" 791 431 "255 128 0" "the resized client area"
+kam_click 799 439
+kam_wait_line "$probe_out" 'WM_LBUTTONUP .*x=499 y=399$' 5 || kam_fail "click at the resized client's last pixel not received"
+
 # SIGTERM is a close request: the window closes, is destroyed, and the program ends with 0.
 kill -TERM "$probe_pid"
 kam_wait_exit "$probe_pid" 10 || kam_fail "the probe did not end within 10 s of SIGTERM"
@@ -119,7 +132,7 @@ kam_stop_server
 # ---- Xvfb with a window manager: where it puts the window, minimise, restore, close button -------
 kam_start_xvfb 24
 kam_start_wm
-kam_spawn probewm "$PROBE"
+kam_spawn probewm "$PROBE" --topmost
 kam_wait_line "$probewm_out" '^loop' 10 || kam_fail "the probe did not start under openbox"
 wid=$(kam_find_window Kamorin 5) || kam_fail "no window titled Kamorin under openbox"
 sleep 0.5
@@ -127,6 +140,8 @@ sleep 0.5
 # where the client area really is.
 read -r wx wy ww wh <<<"$(kam_window_geometry "$wid")"
 kam_expect_eq "client size under openbox" "640 720" "$ww $wh"
+# The probe made itself topmost after placing itself: the window manager keeps it above.
+xprop -id "$wid" _NET_WM_STATE | grep -q '_NET_WM_STATE_ABOVE' || kam_fail "topmost window not above: $(xprop -id "$wid" _NET_WM_STATE)"
 last_move=$(grep -E '^msg WM_MOVE|^placed' "$probewm_out" | tail -n 1)
 if [[ "$last_move" == placed* ]]; then
     kam_expect_eq "the window record's place" "$wx $wy" "$(echo "$last_move" | awk '{print $2, $3}')"
