@@ -100,7 +100,8 @@ std::u32string ShiftJisToUtf32(const char* text, size_t length);
 std::string ShiftJisToUtf8(const char* text, size_t length);
 
 // ---- hooks each backend implements ------------------------------------------------------
-// Moves OS events into the queue. With `wait`, blocks until at least one message is queued.
+// Moves OS events into the queue. With `wait`, blocks until at least one more message has been
+// queued; returns at once when no window exists (nothing could arrive) or nothing is native.
 void PollEvents(bool wait);
 // The backend's part of window creation, placement and destruction.
 bool NativeCreateWindow(Window* window);
