@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The game itself under real X servers: it opens the "Kamorin" window with a 640 x 720 client area,
+# The game itself under real X servers (depth 24 and 16, with and without a window manager, 0 Hz
+# and 60 Hz): it opens the "Kamorin" window with a 640 x 720 client area,
 # shows the messages its display and sound device call for, draws the title screen, and ends with
 # exit code 0 on a click on the quit button, on SIGTERM (even while a message box is up) and on a
 # window manager's close request.
@@ -75,6 +76,17 @@ wait_title_screen "$GX" "$GY" || kam_fail "the title screen was not drawn withou
 kill -TERM "$gamesilent_pid"
 kam_wait_exit "$gamesilent_pid" 10 || kam_fail "the silent game did not end within 10 s of SIGTERM"
 kam_expect_eq "exit code of the silent game after SIGTERM" 0 "$KAM_EXIT"
+kam_stop_server
+
+# ---- a 16-bit display: the same start and the same quit ------------------------------------------
+kam_start_xvfb 16
+start_game game16 SDL_AUDIODRIVER=dummy
+expect_game_window
+kam_dismiss_all_boxes >/dev/null || kam_fail "a message box would not go away at depth 16"
+wait_title_screen "$GX" "$GY" || kam_fail "the title screen was not drawn at depth 16"
+kam_click $((GX + QUIT_X)) $((GY + QUIT_Y))
+kam_wait_exit "$game16_pid" 5 || kam_fail "the game did not end within 5 s of a click on quit at depth 16"
+kam_expect_eq "exit code after quit at depth 16" 0 "$KAM_EXIT"
 kam_stop_server
 
 # ---- a window manager's close button ----------------------------------------------------------------
