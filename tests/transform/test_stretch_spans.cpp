@@ -2,6 +2,8 @@
 // and the guarantees every ratio must keep (weights sum to 256, footprints stay in the source).
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/transform/stretch.h"
@@ -39,6 +41,8 @@ struct RatioCase {
     int32_t first, middle, middleCount, last;
     std::vector<int32_t> firstColumns;  // source column of each destination column's first pixel
 };
+
+void PrintTo(const RatioCase& c, std::ostream* out) { *out << c.source << " : " << c.dest; }
 
 class SpanRatio : public ::testing::TestWithParam<RatioCase> {};
 
@@ -88,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         RatioCase{3, 6, DD_SPAN_SINGLE, 0, 0, 0, 0, {0, 0, 1, 1, 2, 2}},
         RatioCase{4, 4, DD_SPAN_SINGLE, 0, 0, 0, 0, {0, 1, 2, 3}},
         // More than 256 source pixels per destination pixel: no whole pixel has any weight left.
-        RatioCase{600, 2, DD_SPAN_SINGLE, 0, 0, 0, 0, {0, 300}}));
+        RatioCase{600, 2, DD_SPAN_SINGLE, 0, 0, 0, 0, {0, 300}}),
+    [](const ::testing::TestParamInfo<RatioCase>& info) {
+        return std::to_string(info.param.source) + "to" + std::to_string(info.param.dest);
+    });
 
 TEST(SpanTables, MirroredAxisShowsTheLastFootprintFirst) {
     Axis plain = Build(3, 10);
