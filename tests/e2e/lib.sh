@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell helpers for the end-to-end tests: X servers without a screen, a window manager, finding
 # windows, screenshots and their pixels, message boxes, programs and their exit codes.
 #
@@ -39,7 +40,8 @@ KAM_SERVER_PIDS=()
 KAM_WM_PIDS=()
 KAM_SPAWNED_PIDS=()
 KAM_SPAWNED_NAMES=()
-KAM_EXIT=
+# shellcheck disable=SC2034  # read by the test scripts
+KAM_EXIT=''
 KAM_DEPTH=24
 
 kam_note() { echo "[$(basename "$0")] $*" >&2; }
@@ -96,7 +98,8 @@ kam_await_display() {
     local file=$1 pid=$2 i
     for i in $(seq 1 100); do
         if [[ -s "$file" ]] && grep -q '^[0-9]' "$file"; then
-            export DISPLAY=":$(head -n 1 "$file" | tr -d '[:space:]')"
+            DISPLAY=":$(head -n 1 "$file" | tr -d '[:space:]')"
+            export DISPLAY
             if xwininfo -root >/dev/null 2>&1; then return 0; fi
         fi
         kill -0 "$pid" 2>/dev/null || return 1
@@ -232,6 +235,7 @@ kam_wait_exit() {
         sleep 0.1
     done
     wait "$pid"
+    # shellcheck disable=SC2034  # read by the test scripts
     KAM_EXIT=$?
     return 0
 }

@@ -4,6 +4,7 @@
 # shows the messages its display and sound device call for, draws the title screen, and ends with
 # exit code 0 on a click on the quit button, on SIGTERM (even while a message box is up) and on a
 # window manager's close request.
+# shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_out come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(cd "${1:?usage: test_game.sh BUILD_DIR}" && pwd) || exit 1
@@ -60,7 +61,7 @@ kam_expect_eq "exit code after quit" 0 "$KAM_EXIT"
 
 # ---- SIGTERM while the first message box is still up: it ends cleanly once the box is closed ------
 start_game gameterm SDL_AUDIODRIVER=dummy
-box=$(kam_wait_message_box 10) || kam_fail "no refresh-rate message at 0 Hz"
+kam_wait_message_box 10 >/dev/null || kam_fail "no refresh-rate message at 0 Hz"
 kill -TERM "$gameterm_pid"
 kam_dismiss_all_boxes >/dev/null || kam_fail "a message box would not go away"
 kam_wait_exit "$gameterm_pid" 10 || kam_fail "the game did not end within 10 s of SIGTERM"

@@ -3,6 +3,7 @@
 # size messages of a placement, painting through the primary surface, message boxes (titles,
 # Japanese text, modality), clicks arriving packed in WM_LBUTTONUP, a move by the system, minimise
 # and restore, and the close requests (SIGTERM, SIGINT, a window manager's close) ending it with 0.
+# shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_out come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(cd "${1:?usage: test_window.sh BUILD_DIR}" && pwd) || exit 1
