@@ -39,24 +39,6 @@ Font* CreateFont(int32_t height, int32_t, int32_t, int32_t, int32_t, uint32_t, u
 
 void DeleteFont(Font* font) { delete font; }
 
-DeviceContext* GetScreenDC() { return new DeviceContext(); }
-void ReleaseScreenDC(DeviceContext* dc) { delete dc; }
-
-Font* SelectFont(DeviceContext* dc, Font* font) {
-    if (dc == nullptr) return nullptr;
-    Font* previous = dc->font;
-    dc->font = font;
-    return previous;
-}
-
-void SetTextColor(DeviceContext* dc, uint32_t color) {
-    if (dc) dc->textColor = color;
-}
-
-void SetBkMode(DeviceContext* dc, int32_t mode) {
-    if (dc) dc->backgroundMode = mode;
-}
-
 bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int32_t length, int32_t* width, int32_t* height) {
     if (dc == nullptr || dc->font == nullptr || width == nullptr || height == nullptr) return false;
     int32_t total = 0;
