@@ -99,6 +99,9 @@ inline bool IsShiftJisLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0
 std::u32string ShiftJisToUtf32(const char* text, size_t length);
 std::string ShiftJisToUtf8(const char* text, size_t length);
 
+// DS_OK when a sound buffer of `bytes` bytes in `format` can be made, else the refusal code.
+Result CheckSoundFormat(const WaveFormat* format, uint32_t bytes);
+
 // ---- hooks each backend implements ------------------------------------------------------
 // Moves OS events into the queue. With `wait`, blocks until at least one more message has been
 // queued; returns at once when no window exists (nothing could arrive) or nothing is native.

@@ -32,18 +32,6 @@ SoundState& A() {
     return state;
 }
 
-// The same rules as the SDL device: what a sound buffer of this system can hold.
-Result CheckFormat(const WaveFormat* format, uint32_t bytes) {
-    if (format == nullptr) return DSERR_INVALIDPARAM;
-    if (format->formatTag != 1) return DSERR_BADFORMAT;
-    if (format->channels != 1 && format->channels != 2) return DSERR_BADFORMAT;
-    if (format->bitsPerSample != 8 && format->bitsPerSample != 16) return DSERR_BADFORMAT;
-    if (format->samplesPerSec < 100 || format->samplesPerSec > 200000) return DSERR_BADFORMAT;
-    if (format->blockAlign != format->channels * format->bitsPerSample / 8) return DSERR_BADFORMAT;
-    if (bytes == 0 || bytes > 0x0FFFFFFFu) return DSERR_INVALIDPARAM;
-    return DS_OK;
-}
-
 // The record of a live handle; a call on a released buffer is counted and refused.
 headless::SoundBufferRecord* Live(SoundBuffer* buffer) {
     headless::SoundBufferRecord* record = headless::FindSoundBuffer(buffer);
@@ -85,7 +73,7 @@ Result CreateSoundBuffer(SoundDevice* device, const WaveFormat* format, uint32_t
     *out = nullptr;
     if (device == nullptr || !device->open) return DSERR_INVALIDPARAM;
     if (A().faults.createBuffer != DS_OK) return A().faults.createBuffer;
-    Result checked = CheckFormat(format, bytes);
+    Result checked = detail::CheckSoundFormat(format, bytes);
     if (checked != DS_OK) return checked;
 
     auto handle = std::make_unique<SoundBuffer>();

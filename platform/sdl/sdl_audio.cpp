@@ -41,18 +41,6 @@ constexpr int kPaddingFrames = 4096;
 // Converted sounds larger than this are refused: about 23 minutes at 48 kHz stereo.
 constexpr uint64_t kMaxConvertedBytes = 256u << 20;
 
-// The same rules as the headless device: what a sound buffer of this system can hold.
-Result CheckFormat(const WaveFormat* format, uint32_t bytes) {
-    if (format == nullptr) return DSERR_INVALIDPARAM;
-    if (format->formatTag != 1) return DSERR_BADFORMAT;
-    if (format->channels != 1 && format->channels != 2) return DSERR_BADFORMAT;
-    if (format->bitsPerSample != 8 && format->bitsPerSample != 16) return DSERR_BADFORMAT;
-    if (format->samplesPerSec < 100 || format->samplesPerSec > 200000) return DSERR_BADFORMAT;
-    if (format->blockAlign != format->channels * format->bitsPerSample / 8) return DSERR_BADFORMAT;
-    if (bytes == 0 || bytes > 0x0FFFFFFFu) return DSERR_INVALIDPARAM;
-    return DS_OK;
-}
-
 SDL_AudioFormat SourceFormat(const WaveFormat& format) {
     return format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;  // 8-bit PCM is unsigned
 }
@@ -122,7 +110,7 @@ Result CreateSoundBuffer(SoundDevice* device, const WaveFormat* format, uint32_t
                          SoundBuffer** out) {
     if (out == nullptr || device == nullptr) return DSERR_INVALIDPARAM;
     *out = nullptr;
-    Result checked = CheckFormat(format, bytes);
+    Result checked = detail::CheckSoundFormat(format, bytes);
     if (checked != DS_OK) return checked;
     SDL_AudioCVT probe;
     if (SDL_BuildAudioCVT(&probe, SourceFormat(*format), static_cast<Uint8>(format->channels),
