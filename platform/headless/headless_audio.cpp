@@ -1,6 +1,8 @@
 // The headless sound device: buffers are memory, plays are recorded, failures come on demand.
 #include "platform/headless/headless_audio.h"
 
+#include "platform/common/backend.h"
+
 #include <algorithm>
 #include <memory>
 

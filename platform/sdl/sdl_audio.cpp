@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/common/backend.h"
 #include "platform/platform.h"
 
 namespace platform {
