@@ -94,12 +94,7 @@ int32_t DDCreatePrimarySurface(DDContext* context, DDSurface* surface) {
     }
     surface->ddSurface = created;
     surface->context = context;
-    platform::SurfaceDesc desc{};
-    if (platform::GetSurfaceDesc(created, &desc) != DD_OK) return 0;
-    surface->width = static_cast<int32_t>(desc.width);
-    surface->height = static_cast<int32_t>(desc.height);
-    surface->bitsPerPixel = static_cast<int32_t>(desc.bitsPerPixel);
-    surface->pitch = desc.pitch;
+    if (DDReadSurfaceDesc(surface) == 0) return 0;
     surface->next = nullptr;
     return 1;
 }
@@ -123,12 +118,7 @@ int32_t DDCreateBackSurface(DDContext* context, DDSurface* surface, int32_t widt
     }
     surface->ddSurface = created;
     surface->context = context;
-    platform::SurfaceDesc desc{};
-    if (platform::GetSurfaceDesc(created, &desc) != DD_OK) return 0;
-    surface->width = static_cast<int32_t>(desc.width);
-    surface->height = static_cast<int32_t>(desc.height);
-    surface->bitsPerPixel = static_cast<int32_t>(desc.bitsPerPixel);
-    surface->pitch = desc.pitch;
+    if (DDReadSurfaceDesc(surface) == 0) return 0;
     DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
     return 1;
 }

@@ -99,15 +99,20 @@ int32_t DDSetupSurface(DDContext* context, DDSurface* surface, int32_t width, in
     surface->ddSurface = created;
     surface->context = context;
     surface->kind = DD_KIND_DIRECTDRAW;  // also for a record that was an alpha surface before
+    if (DDReadSurfaceDesc(surface) == 0) return 0;
+    DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
+    DDLinkSurface(surface);
+    return PumpAndReturn(1);
+}
+
+int32_t DDReadSurfaceDesc(DDSurface* surface) {
     platform::SurfaceDesc desc{};
-    if (platform::GetSurfaceDesc(created, &desc) != DD_OK) return 0;
+    if (platform::GetSurfaceDesc(surface->ddSurface, &desc) != DD_OK) return 0;
     surface->width = static_cast<int32_t>(desc.width);
     surface->height = static_cast<int32_t>(desc.height);
     surface->bitsPerPixel = static_cast<int32_t>(desc.bitsPerPixel);
     surface->pitch = desc.pitch;
-    DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
-    DDLinkSurface(surface);
-    return PumpAndReturn(1);
+    return 1;
 }
 
 int32_t DDLinkSurface(DDSurface* surface) {

@@ -8,6 +8,9 @@ DDSurface* DDCreateSurface(DDContext* context, int32_t width, int32_t height, in
                            int32_t device3D, int32_t alpha);
 int32_t DDSetupSurface(DDContext* context, DDSurface* surface, int32_t width, int32_t height,
                        int32_t systemMemory, int32_t device3D, int32_t alpha);
+// Takes width, height, bits per pixel and pitch from the description of the record's display
+// surface; 0 when the description cannot be read.
+int32_t DDReadSurfaceDesc(DDSurface* surface);
 int32_t DDLinkSurface(DDSurface* surface);
 int32_t DDUnlinkSurface(DDSurface* surface);
 int32_t DDConvertToAlpha(DDSurface* surface);
