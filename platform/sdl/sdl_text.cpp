@@ -39,25 +39,31 @@ const char kGothicAlias[] = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-FT_Library Library() {
-    static FT_Library library = [] {
-        FT_Library created = nullptr;
-        if (FT_Init_FreeType(&created) != 0) created = nullptr;
-        return created;
-    }();
-    return library;
+// FreeType and the font configuration, made on first use and given back at program exit.
+struct TextLibraries {
+    FT_Library freetype = nullptr;
+    FcConfig* fonts = nullptr;
+    TextLibraries() {
+        if (FT_Init_FreeType(&freetype) != 0) freetype = nullptr;
+        fonts = FcInitLoadConfigAndFonts();
+        if (fonts != nullptr) {
+            FcConfigParseAndLoadFromMemory(fonts, reinterpret_cast<const FcChar8*>(kGothicAlias), FcTrue);
+        }
+    }
+    ~TextLibraries() {
+        if (fonts != nullptr) FcConfigDestroy(fonts);
+        FcFini();
+        if (freetype != nullptr) FT_Done_FreeType(freetype);
+    }
+};
+
+TextLibraries& Libraries() {
+    static TextLibraries libraries;
+    return libraries;
 }
 
-FcConfig* FontConfig() {
-    static FcConfig* config = [] {
-        FcConfig* loaded = FcInitLoadConfigAndFonts();
-        if (loaded != nullptr) {
-            FcConfigParseAndLoadFromMemory(loaded, reinterpret_cast<const FcChar8*>(kGothicAlias), FcTrue);
-        }
-        return loaded;
-    }();
-    return config;
-}
+FT_Library Library() { return Libraries().freetype; }
+FcConfig* FontConfig() { return Libraries().fonts; }
 
 // The file and face index fontconfig picks for a family name, preferring Japanese coverage.
 bool FindFace(const std::string& family, int32_t weight, bool italic, std::string* file, int* index) {
