@@ -9,7 +9,9 @@
 namespace {
 
 const char kUsage[] =
-    "usage: kamorin-pack picture IN.png|IN.bmp OUT.mmm   make a picture file (24-bit PNG or BMP in)\n"
+    "usage: kamorin-pack puzzle IN.png|IN.bmp FOLDER     make the puzzle picture and its thumbnail\n"
+    "                                                    (16_02_puzzle10.mmm, 16_02_puzzle180.mmm) in FOLDER\n"
+    "       kamorin-pack picture IN.png|IN.bmp OUT.mmm   make a picture file (24-bit PNG or BMP in)\n"
     "       kamorin-pack sound IN.wav OUT.WWW            make a sound file (PCM WAV in)\n"
     "       kamorin-pack unpack IN.mmm OUT.png           turn a picture file back into a PNG\n"
     "       kamorin-pack unpack IN.WWW OUT.wav           turn a sound file back into a WAV\n"
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     }
     std::string command = argv[1], input = argv[2], output = argv[3];
     if (command == "picture") return PackPictureCommand(input, output);
+    if (command == "puzzle") return PackPuzzleCommand(input, output);
     if (command == "sound") return PackSoundCommand(input, output);
     if (command == "unpack") {
         std::string lower = input;

@@ -11,6 +11,9 @@ int PackPictureCommand(const std::string& input, const std::string& output);
 int UnpackPictureCommand(const std::string& input, const std::string& output);
 int PackSoundCommand(const std::string& input, const std::string& output);
 int UnpackSoundCommand(const std::string& input, const std::string& output);
+// Makes the puzzle picture (576 x 720) and its title thumbnail (96 x 120) in `folder` from any
+// picture: its largest centred part of the board's shape, resized with area averaging.
+int PackPuzzleCommand(const std::string& input, const std::string& folder);
 
 // Make the game's default pictures (the ".mmm" files) and sounds ("PLY.WWW", "COM.WWW") in
 // `folder`; false after printing what went wrong.
