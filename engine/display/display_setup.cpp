@@ -105,14 +105,8 @@ int32_t DDCreateBackSurface(DDContext* context, DDSurface* surface, int32_t widt
         DDMessage(kTextNoDirectDraw);
         return 0;
     }
-    uint32_t caps = DDSCAPS_OFFSCREENPLAIN;
-    if (systemMemory == 1) caps |= DDSCAPS_SYSTEMMEMORY;
-    if (device3D == 1) caps |= DDSCAPS_3DDEVICE;
-    platform::Surface* created = nullptr;
-    if (width <= 0 || height <= 0 ||
-        platform::CreateSurface(context->directDraw, caps, static_cast<uint32_t>(width),
-                                static_cast<uint32_t>(height), &created) != DD_OK ||
-        created == nullptr) {
+    platform::Surface* created = DDCreateDisplaySurface(context, width, height, systemMemory, device3D);
+    if (created == nullptr) {
         surface->ddSurface = nullptr;
         return 0;
     }

@@ -85,14 +85,8 @@ int32_t DDSetupSurface(DDContext* context, DDSurface* surface, int32_t width, in
         return PumpAndReturn(1);
     }
 
-    uint32_t caps = DDSCAPS_OFFSCREENPLAIN;
-    if (systemMemory == 1) caps |= DDSCAPS_SYSTEMMEMORY;
-    if (device3D == 1) caps |= DDSCAPS_3DDEVICE;
-    platform::Surface* created = nullptr;
-    if (width <= 0 || height <= 0 ||
-        platform::CreateSurface(context->directDraw, caps, static_cast<uint32_t>(width),
-                                static_cast<uint32_t>(height), &created) != DD_OK ||
-        created == nullptr) {
+    platform::Surface* created = DDCreateDisplaySurface(context, width, height, systemMemory, device3D);
+    if (created == nullptr) {
         surface->ddSurface = nullptr;
         return PumpAndReturn(0);
     }
@@ -103,6 +97,20 @@ int32_t DDSetupSurface(DDContext* context, DDSurface* surface, int32_t width, in
     DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
     DDLinkSurface(surface);
     return PumpAndReturn(1);
+}
+
+platform::Surface* DDCreateDisplaySurface(DDContext* context, int32_t width, int32_t height, int32_t systemMemory,
+                                          int32_t device3D) {
+    uint32_t caps = DDSCAPS_OFFSCREENPLAIN;
+    if (systemMemory == 1) caps |= DDSCAPS_SYSTEMMEMORY;
+    if (device3D == 1) caps |= DDSCAPS_3DDEVICE;
+    platform::Surface* created = nullptr;
+    if (width <= 0 || height <= 0 ||
+        platform::CreateSurface(context->directDraw, caps, static_cast<uint32_t>(width),
+                                static_cast<uint32_t>(height), &created) != DD_OK) {
+        return nullptr;
+    }
+    return created;
 }
 
 int32_t DDReadSurfaceDesc(DDSurface* surface) {

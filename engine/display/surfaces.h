@@ -8,6 +8,10 @@ DDSurface* DDCreateSurface(DDContext* context, int32_t width, int32_t height, in
                            int32_t device3D, int32_t alpha);
 int32_t DDSetupSurface(DDContext* context, DDSurface* surface, int32_t width, int32_t height,
                        int32_t systemMemory, int32_t device3D, int32_t alpha);
+// An off-screen surface of the display's format (in system memory when systemMemory = 1, with
+// the 3D capability when device3D = 1); null when the display cannot make it.
+platform::Surface* DDCreateDisplaySurface(DDContext* context, int32_t width, int32_t height, int32_t systemMemory,
+                                          int32_t device3D);
 // Takes width, height, bits per pixel and pitch from the description of the record's display
 // surface; 0 when the description cannot be read.
 int32_t DDReadSurfaceDesc(DDSurface* surface);
