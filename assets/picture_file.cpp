@@ -1,6 +1,7 @@
 // Picture files: reading ".mmm" files into Dib records and writing Dibs into alpha surfaces.
 #include "assets/picture_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,15 +23,18 @@ bool OpenFailed(intptr_t file) { return file == 0 || file == platform::HFILE_ERR
 // them out: each row is read whole, R bytes, but placed Q bytes after the previous one, so its
 // padding is overwritten by the next row. Returns how many leading bytes came from the file, or
 // `total` when every row arrived whole. When a row comes up short, the bytes after the last one
-// read are zero again (the previous row's padding would otherwise survive as stale data).
+// read are zero again (the previous row's padding would otherwise survive as stale data), and
+// padding of a row that is not the last counts as missing: it lies where the next row's pixels
+// belong, and that row never came.
 int64_t ReadRows(intptr_t file, uint8_t* bits, int64_t height, int64_t fileRow, int64_t row, int64_t total) {
     for (int64_t r = 0; r < height; ++r) {
         uint8_t* at = bits + r * row;
         int32_t got = platform::ReadFile(file, at, static_cast<uint32_t>(fileRow));
         if (got < 0) got = 0;
         if (got < fileRow) {
-            int64_t valid = r * row + got;
-            int64_t written = r == 0 ? valid : (r - 1) * row + fileRow;
+            int64_t reached = r * row + got;
+            int64_t valid = r + 1 < height ? std::min(reached, (r + 1) * row) : reached;
+            int64_t written = std::max(reached, r == 0 ? int64_t{0} : (r - 1) * row + fileRow);
             if (written > valid) std::memset(bits + valid, 0, static_cast<size_t>(written - valid));
             return valid;
         }

@@ -2,6 +2,7 @@
 // into surfaces, and the refusals of headers and rectangles that do not fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -324,25 +325,35 @@ TEST_F(PictureTest, NegativeOrAbsurdHeadersFailWithoutAllocating) {
     EXPECT_TRUE(MessageTexts().empty());
 }
 
-// Rows that end early read as black: neither stale padding of the row before nor the table's
-// values show through where the file had no bytes.
+// Rows that end early read as black: neither stale padding of the row before, nor padding that
+// arrived for a row whose successor did not, nor the table's values show through where the file
+// had no pixel bytes.
 TEST_F(PictureTest, MissingRowBytesLoadAsBlack) {
-    std::vector<uint32_t> pixels(5 * 3, 0x00C0FFEE);
-    const std::vector<uint8_t> whole = Picture24(5, 3, pixels, 0xEE);
-    for (size_t rowBytes : {0u, 1u, 5u, 15u}) {
-        // the whole first row, then rowBytes of the second
-        std::vector<uint8_t> file(whole.begin(), whole.begin() + 8 + 16 + rowBytes);
+    const struct {
+        int16_t width;
+        size_t rowBytes;  // how much of stored row 1 the file holds, after the whole row 0
+    } cases[] = {
+        {5, 0}, {5, 1}, {5, 5}, {5, 15},  // 16-byte rows, 15 of them pixels
+        {2, 6}, {2, 7},                   // 8-byte rows, 6 pixels and 2 padding
+        {1, 3},                           // 4-byte rows, 3 pixels and 1 padding
+    };
+    for (const auto& c : cases) {
+        const size_t row = static_cast<size_t>(c.width) * 3, fileRow = ((c.width * 24 + 31) / 32) * 4;
+        std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * 3, 0x00C0FFEE);
+        const std::vector<uint8_t> whole = Picture24(c.width, 3, pixels, 0xEE);
+        std::vector<uint8_t> file(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(8 + fileRow + c.rowBytes));
+        SCOPED_TRACE("width " + std::to_string(c.width) + ", " + std::to_string(c.rowBytes) + " bytes of row 1");
         Dib dib{};
-        ASSERT_EQ(DDLoadDib(Write("cut.mmm", file).c_str(), &dib), 1) << rowBytes;
-        const size_t valid = 15 + rowBytes;
-        for (size_t i = 0; i < 3 * 16 + 1; ++i) {
+        ASSERT_EQ(DDLoadDib(Write("cut.mmm", file).c_str(), &dib), 1);
+        const size_t valid = row + std::min(c.rowBytes, row);
+        for (size_t i = 0; i < 3 * fileRow + 1; ++i) {
             uint8_t expected = i < valid ? static_cast<uint8_t>(0x00C0FFEEu >> (8 * (i % 3))) : 0;
-            ASSERT_EQ(dib.bits[i], expected) << "byte " << i << " with " << rowBytes << " bytes of row 1";
+            ASSERT_EQ(dib.bits[i], expected) << "byte " << i;
         }
-        DDSurface* surface = AlphaSurface(5, 3);
+        DDSurface* surface = AlphaSurface(c.width, 3);
         ASSERT_EQ(DDDibtoSurface(&dib, surface, 0, 0, nullptr, -1, -1, 1, 1), 1);
         EXPECT_EQ(surface->alphaPixels[0], 0xFF000000u) << "top row never arrived";
-        EXPECT_EQ(surface->alphaPixels[2 * 6], 0xFFC0FFEEu) << "bottom row arrived whole";
+        EXPECT_EQ(surface->alphaPixels[2 * DDStride32(c.width)], 0xFFC0FFEEu) << "bottom row arrived whole";
         DDFreeDib(&dib);
     }
 }
