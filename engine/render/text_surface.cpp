@@ -95,7 +95,10 @@ DDSurface* DDCreateKeyedSurface(DDContext* context, int32_t width, int32_t heigh
 int32_t DDDrawText(DDSurface* surface, int32_t x, int32_t y, const TextLayout* layout) {
     platform::DeviceContext* dc = nullptr;
     DDGetSurfaceDC(surface, &dc, nullptr, nullptr, nullptr, nullptr);
-    if (dc == nullptr) return 0;  // nothing can be drawn without a device context
+    if (dc == nullptr) {  // nothing can be drawn without a device context; the lock is still given back
+        DDReleaseSurfaceDC(surface);
+        return 0;
+    }
     platform::SetBkMode(dc, platform::TRANSPARENT);
     const int32_t w = layout->outlineWidth;
     if (w != 0) {

@@ -177,6 +177,68 @@ TEST_F(TextSurfaceTest, KeyedBackgroundOnA16BitDisplay) {
     DDDeleteSurface(surface);
 }
 
+// Two items of different fonts and colours, centred, with an empty and an absent item between
+// them that add no line. Heights 20 and 10: "AB" is 20 wide, "C" 5 wide, so the second line sits
+// 7 pixels in and 20 pixels down inside the block, and every pass draws it there.
+TEST_F(TextSurfaceTest, ItemsAreDrawnBelowEachOtherInTheirOwnColours) {
+    BuildDisplay(32);
+    const TextItem items[] = {
+        {"AB", 0x0000FF, Font(20)},
+        {nullptr, 0x00FFFF, Font(20)},
+        {"", 0x00FFFF, Font(20)},
+        {"C", 0xFF0000, Font(10)},
+    };
+    DDSurface* surface = DDCreateTextItemsSurface(context.get(), 4, items, 1, 1, 0x00FF00, 1, 0x000808);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->width, 22);
+    EXPECT_EQ(surface->height, 32);
+
+    const uint32_t* pixels = static_cast<const uint32_t*>(DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_NE(pixels, nullptr);
+    const int32_t stride = DDStride32(surface->width);
+    auto at = [&](int x, int y) { return pixels[y * stride + x] & 0x00FFFFFF; };
+    struct Expect {
+        int x, y;
+        uint32_t rgb;
+        const char* what;
+    };
+    const Expect expected[] = {
+        {5, 10, 0xFF0000, "first line, its item's colour"},
+        {10, 19, 0x00FF00, "outline between the first line's characters"},
+        {10, 25, 0x0000FF, "second line at (1 + 7, 1 + 20), its item's colour"},
+        {8, 22, 0x00FF00, "second line's outline at offset (0, 0), shifted by the line's offset"},
+        {12, 29, 0x00FF00, "second line's outline at offset (2, 2)"},
+        {7, 25, 0x080800, "left of the second line's outline"},
+        {13, 25, 0x080800, "right of it"},
+        {10, 21, 0x080800, "between the lines"},
+        {10, 30, 0x080800, "below the last line"},
+    };
+    for (const Expect& e : expected) EXPECT_EQ(at(e.x, e.y), e.rgb) << e.what << " (" << e.x << ", " << e.y << ")";
+    DDReleaseSurfaceDC(surface);
+    DDReleaseSurface(surface);
+    DDDeleteSurface(surface);
+}
+
+// A device context that cannot be had is reported; the surface still comes back with its keyed
+// background, and it is given back unlocked like any finished text surface.
+TEST_F(TextSurfaceTest, SurfaceWithoutADeviceContextIsStillGivenBackUnlocked) {
+    BuildDisplay(32);
+    platform::headless::DisplayFaults().getDC = DDERR_GENERIC;
+    DDSurface* surface = DDCreateTextSurface(context.get(), "A", 0x0000FF, Font(20), 2, 0x00FF00, 1, 0x000808);
+    platform::headless::DisplayFaults().getDC = DD_OK;
+    ASSERT_NE(surface, nullptr);
+    const auto& boxes = platform::headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "DDGetSurfaceDC getDC");
+    EXPECT_EQ(surface->lockedPixels, nullptr);
+    EXPECT_EQ(surface->dc, nullptr);
+    EXPECT_EQ(DDGetColorKey(surface), 0xFF080800u);
+    ASSERT_EQ(DDConvertToAlpha(surface), 1);
+    EXPECT_EQ(surface->alphaPixels[4 * DDStride32(surface->width) + 3], 0u) << "no glyph was drawn";
+    DDReleaseSurface(surface);
+    DDDeleteSurface(surface);
+}
+
 TEST_F(TextSurfaceTest, EmptyTextGivesNoSurface) {
     BuildDisplay(32);
     EXPECT_EQ(DDCreateTextSurface(context.get(), "", 0, Font(10), 0, 0, 1, 0), nullptr);
