@@ -41,8 +41,8 @@ struct SoundFaults {
     int32_t lockFailures = 0;      // the next N locks fail with DSERR_GENERIC
 };
 
-// Forgets every record, closes nothing (handles made earlier stay valid until the next reset),
-// and clears the failure switches.
+// Forgets every record, frees every device and buffer made before (so release a device still
+// held first: its handle is gone afterwards), and clears the failure switches.
 void ResetSound();
 SoundFaults& SoundFaultSwitches();
 
