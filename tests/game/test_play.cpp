@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/render/draw_queue.h"
 #include "engine/texts.h"
 
 namespace {
@@ -31,12 +32,16 @@ TEST_F(PlayTest, TitleRegionsAreInclusiveAndOnlyTheSecondThumbnailStarts) {
         int32_t x, y;
         Outcome outcome;
     };
-    const int32_t right = 250 + kThumbnailWidth, bottom = 100 + kThumbnailHeight;
+    // The second thumbnail is smaller than the other two, so only its own size can bound the region.
+    const int32_t secondWidth = kThumbnailWidth - 6, secondHeight = kThumbnailHeight - 10;
+    WritePicture(dir, "16_02_puzzle180.mmm", FlatImage(secondWidth, secondHeight, kThumbnailColours[1]));
+    const int32_t right = 250 + secondWidth, bottom = 100 + secondHeight;
     const Case cases[] = {
         {150, 500, Outcome::Close},  {198, 564, Outcome::Close},  {149, 500, Outcome::Redraw},
         {199, 564, Outcome::Redraw}, {150, 499, Outcome::Redraw}, {198, 565, Outcome::Redraw},
         {250, 100, Outcome::Start},  {right, bottom, Outcome::Start}, {249, 150, Outcome::Redraw},
         {right + 1, 150, Outcome::Redraw}, {300, 99, Outcome::Redraw}, {300, bottom + 1, Outcome::Redraw},
+        {250 + kThumbnailWidth, 150, Outcome::Redraw}, {300, 100 + kThumbnailHeight, Outcome::Redraw},
         {120, 150, Outcome::Redraw},  // first thumbnail
         {400, 150, Outcome::Redraw},  // third thumbnail
         {-1, 150, Outcome::Redraw},   // reported negative: far outside every region
@@ -159,7 +164,12 @@ struct FrameProbe {
     static inline bool vertical = false;
     static inline uint32_t word = 0;
     static inline std::vector<int32_t> edges;
+    static inline int32_t playsAtFirstFrame = -1;  // slide sound plays when the first frame pumps
     static void Pump() {
+        if (playsAtFirstFrame < 0) {
+            const auto* record = platform::headless::FindSoundBuffer(gGame.slideSound);
+            playsAtFirstFrame = record ? record->plays : 0;
+        }
         const DDSurface& work = gContext.work;
         int32_t edge = -1;
         if (work.alphaPixels != nullptr) {
@@ -202,11 +212,13 @@ TEST_F(PlayTest, SlideMovesByQuartersTruncatedTowardZeroInEveryDirection) {
         FrameProbe::column = 64 + 10;
         FrameProbe::word = PieceColour(c.clicked.column, c.clicked.row).Word();
         FrameProbe::edges.clear();
+        FrameProbe::playsAtFirstFrame = -1;
         DDSetPumpHook(FrameProbe::Pump);
         const int32_t cw = c.width / 4, ch = c.height / 4;
         Click(64 + c.clicked.column * cw + 5, c.clicked.row * ch + 5);
         DDSetPumpHook(PumpMessages);
         EXPECT_EQ(FrameProbe::edges, c.edges);
+        EXPECT_EQ(FrameProbe::playsAtFirstFrame, 1) << "the slide sound starts before the first frame";
     }
 }
 
@@ -260,6 +272,74 @@ TEST_F(PlayTest, CompletionReturnsTheMissingPiecePlaysAndCongratulates) {
     StartPlaying();
     EXPECT_EQ(ListedSurfaces(), 9);  // the old picture was released first
     EXPECT_EQ(ClientPixel(17, 461), 0u);  // no congratulation in the new game
+}
+
+// The most surfaces listed at any pump while a game starts.
+struct ListedDuringStart {
+    static inline int32_t most = 0;
+    static void Pump() {
+        int32_t count = 0;
+        for (DDSurface* s = gContext.surfaceList; s != nullptr; s = s->next) ++count;
+        if (gGame.screen == GameScreen::Playing && count > most) most = count;
+        PumpMessages();
+    }
+};
+
+TEST_F(PlayTest, TheNextGameReleasesTheOldPictureBeforeLoadingItsOwn) {
+    Create();
+    StartPlaying();
+    Click(8, 130);
+    ASSERT_EQ(ListedSurfaces(), 9);  // the title's eight and the kept picture
+    ListedDuringStart::most = 0;
+    DDSetPumpHook(ListedDuringStart::Pump);
+    Click(260, 110);
+    DDSetPumpHook(PumpMessages);
+    EXPECT_EQ(gGame.screen, GameScreen::Playing);
+    EXPECT_EQ(ListedDuringStart::most, 9) << "the old and the new picture were held at once";
+}
+
+// The words of the work surface at (x, y), colour only.
+uint32_t WorkPixel(int32_t x, int32_t y) {
+    return gContext.work.alphaPixels[y * DDStride32(gContext.work.width) + x] & 0xFFFFFF;
+}
+
+TEST_F(PlayTest, BoardScreenCoversFourCellsAndAPanelOfFullHeight) {
+    // 400 x 402: cells of 100 x 100, the picture's last two rows outside every cell, and a
+    // playAreaX of 88, so the panel spans x 88..151 and the board x 152..551, rows 0..399.
+    WritePuzzle(dir, 400, 402);
+    Create();
+    StartPlaying();
+    ASSERT_EQ(gGame.playAreaX, 88);
+    ArrangeWithGap({1, 0});
+    DDFillRect(&gContext, 0x00336699, nullptr, 100, 1);
+    const uint32_t earlier = WorkPixel(0, 0);
+    ASSERT_NE(earlier, 0u);
+    DrawBoardScreen();
+    struct Case {
+        int32_t x, y;
+        uint32_t colour;
+        const char* what;
+    };
+    const Case cases[] = {
+        {87, 0, earlier, "left of the panel"},
+        {88, 0, 0, "panel, top left"},
+        {151, 719, 0, "panel, bottom right: 720 rows whatever the picture"},
+        {88, 500, 0, "panel below the board"},
+        {100, 129, kReturnColour.Word(), "return button"},
+        {100, 351, kQuitColour.Word(), "quit button"},
+        {152, 0, PieceColour(0, 0).Word(), "cell (0, 0)"},
+        {252, 0, 0, "the gap cell (1, 0)"},
+        {351, 99, 0, "the gap cell's last pixel"},
+        {352, 0, PieceColour(2, 0).Word(), "cell (2, 0)"},
+        {551, 399, PieceColour(3, 3).Word(), "the board's last pixel"},
+        {552, 0, earlier, "right of the board"},
+        {152, 400, earlier, "below the board"},
+        {551, 719, earlier, "below the board, bottom"},
+        {104, 461, 0, "no congratulation while playing"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WorkPixel(c.x, c.y), c.colour) << c.what << " at " << c.x << "," << c.y;
+    }
 }
 
 TEST_F(PlayTest, ReturnDuringAMoveStopsTheSlideAndLeavesTheTitleShown) {

@@ -1,6 +1,8 @@
 // The main window: creation and teardown, the message handler, the nested pump and the loop.
 #include "tests/game/game_fixture.h"
 
+#include <map>
+
 #include "engine/texts.h"
 
 namespace {
@@ -25,6 +27,16 @@ TEST_F(WindowTest, CreationShowsTheTitleScreenWithEverySurfaceAnAlphaSurface) {
     }
     EXPECT_NE(gGame.slideSound, nullptr);
     EXPECT_NE(gGame.completeSound, nullptr);
+    // The instruction text: letters in red 250, green 182, blue 168 inside a black outline; the
+    // background became transparent.
+    std::map<uint32_t, int32_t> words;
+    const DDSurface* text = gGame.instructionText;
+    for (int32_t y = 0; y < text->height; ++y)
+        for (int32_t x = 0; x < text->width; ++x) ++words[text->alphaPixels[y * DDStride32(text->width) + x]];
+    EXPECT_GT(words[0xFFFAB6A8u], 0);
+    EXPECT_GT(words[0xFF000000u], 0);
+    EXPECT_GT(words[0u], 0);
+    EXPECT_EQ(words.size(), 3u);
     // The title as presented: thumbnails, quit button, black elsewhere.
     EXPECT_EQ(ClientPixel(101, 101), kThumbnailColours[0].Word());
     EXPECT_EQ(ClientPixel(251, 101), kThumbnailColours[1].Word());
