@@ -209,6 +209,34 @@ TEST_F(PictureTest, EightBitPictureLoadsItsPaletteButCannotBeWritten) {
     EXPECT_EQ(dib.palette, nullptr);
 }
 
+// Pictures below 8 bits per pixel: the palette of its size is read plain, and the rows are
+// (width x bits + 7) / 8 bytes long in `bits`, each placed right after the previous one.
+TEST_F(PictureTest, PalettedRowsAreAsLongAsTheirPixelBits) {
+    const struct {
+        int16_t bitCount, width;
+        size_t palette, fileRow, row;
+    } cases[] = {{1, 5, 8, 4, 1}, {1, 33, 8, 8, 5}, {4, 3, 64, 4, 2}, {4, 9, 64, 8, 5}, {8, 5, 1024, 8, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bitCount) + " bits, width " + std::to_string(c.width));
+        const int16_t height = 3;
+        std::vector<uint8_t> file = Header(c.width, height, c.bitCount);
+        for (size_t i = 0; i < c.palette; ++i) file.push_back(static_cast<uint8_t>(0xC0 + i));
+        auto plain = [](size_t r, size_t byte) { return static_cast<uint8_t>(16 * r + byte + 1); };
+        for (size_t r = 0; r < height; ++r)
+            for (size_t b = 0; b < c.fileRow; ++b)
+                file.push_back(Stored(b < c.row ? plain(r, b) : 0xEE, r * c.row + b));
+        Dib dib{};
+        ASSERT_EQ(DDLoadDib(Write("paletted.mmm", file).c_str(), &dib), 1);
+        ASSERT_NE(dib.palette, nullptr);
+        for (size_t i = 0; i < c.palette; ++i) ASSERT_EQ(dib.palette[i], static_cast<uint8_t>(0xC0 + i)) << i;
+        for (size_t r = 0; r < height; ++r)
+            for (size_t b = 0; b < c.row; ++b) ASSERT_EQ(dib.bits[r * c.row + b], plain(r, b)) << r << "," << b;
+        EXPECT_EQ(dib.bits[height * c.row], 0xEE) << "the last row's padding follows the rows";
+        DDFreeDib(&dib);
+    }
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
 // Every stored byte is 0x00 or 0x12; bits[i] must be swap(stored) + T[i mod 16] with i counted in
 // `bits`. Row 1 of a 5-pixel picture starts at file offset 24 but at index 15.
 TEST_F(PictureTest, DescramblingFollowsTheIndexInBitsNotTheFileOffset) {
