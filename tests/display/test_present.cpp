@@ -252,3 +252,24 @@ TEST_F(PresentTest, DisplayTakenDownDuringTheFrameIsNotRebuilt) {
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(headless::ScreenPixel(L, T), marker);
 }
+
+namespace {
+struct OffScreenTest : public PresentTest,
+                       public ::testing::WithParamInterface<std::tuple<uint32_t, std::pair<int32_t, int32_t>>> {};
+}  // namespace
+
+// A window dragged partly off the screen: only its visible part is copied, each screen pixel still
+// showing the picture pixel under it.
+TEST_P(OffScreenTest, WindowPartlyOffTheScreenShowsTheMatchingPartOfThePicture) {
+    const auto& [depth, place] = GetParam();
+    const auto [x, y] = place;
+    Prepare(depth, 640, 720);
+    platform::SetWindowPos(window, HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
+    EXPECT_EQ(DDPresent(context.get(), 0, 1), 1);
+    ExpectScreen(DDRect{x, y, x + 640, y + 720}, DDRect{0, 0, 640, 720}, {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OffScreenTest,
+                         ::testing::Combine(::testing::Values(16u, 32u),
+                                            ::testing::Values(std::pair{-100, -50}, std::pair{1000, 500},
+                                                              std::pair{-30, 900})));
