@@ -320,6 +320,11 @@ TEST_F(PictureTest, LoadBitmapGivesAnUprightListedAlphaSurfaceOfTheHeadersSize) 
     }
     EXPECT_TRUE(MessageTexts().empty());
     EXPECT_EQ(DDLoadBitmap(context.get(), dir.File("missing.bmp").c_str()), nullptr);
+    // A picture no surface can be made for gives none (and its Dib back: the sanitizer run
+    // would report it otherwise).
+    Write("flat.mmm", Header(7, 0, 24));
+    EXPECT_EQ(DDLoadBitmap(context.get(), dir.File("flat.bmp").c_str()), nullptr);
+    EXPECT_EQ(context->surfaceList, surface);
 }
 
 TEST_F(PictureTest, ASurfaceThatCannotBecomeAnAlphaSurfaceIsRefused) {
