@@ -126,7 +126,7 @@ TEST_F(TextSurfaceTest, OutlineSurroundsTheTextOnA32BitDisplay) {
     ASSERT_NE(pixels, nullptr);
     const int32_t stride = DDStride32(surface->width);
     auto at = [&](int x, int y) { return pixels[y * stride + x] & 0x00FFFFFF; };
-    EXPECT_EQ(at(0, 0), 0x080800u) << "background";
+    EXPECT_EQ(pixels[0], 0xFF080800u) << "background, filled opaque";
     EXPECT_EQ(at(1, 2), 0x00FF00u) << "outline of the pass at offset (0, 0)";
     EXPECT_EQ(at(12, 21), 0x00FF00u) << "outline of the pass at offset (4, 4)";
     EXPECT_EQ(at(13, 23), 0x080800u) << "past every pass";
