@@ -552,3 +552,23 @@ TEST_F(SurfaceTest, DepthsWithoutAConversionRuleStayDisplaySurfaces) {
         DDRelease(context.get());
     }
 }
+
+namespace {
+DDContext* gWatched = nullptr;
+std::vector<size_t> gListedAtPump;  // the length of the surface list at each pump
+void RecordListAtPump() {
+    size_t length = 0;
+    for (DDSurface* s = gWatched->surfaceList; s != nullptr; s = s->next) ++length;
+    gListedAtPump.push_back(length);
+}
+}  // namespace
+
+TEST_P(DepthTest, NewSurfaceIsListedBeforeItsCreationPumps) {
+    // What runs inside the pump (the game's redraws, say) already finds the new surface listed.
+    gWatched = context.get();
+    gListedAtPump.clear();
+    DDSetPumpHook(RecordListAtPump);
+    ASSERT_NE(DDCreateSurface(context.get(), 4, 4, 1, 0, 1), nullptr);
+    ASSERT_NE(DDCreateSurface(context.get(), 4, 4, 1, 0, 0), nullptr);
+    EXPECT_EQ(gListedAtPump, (std::vector<size_t>{1, 2}));
+}
