@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/display/surfaces.h"
+#include "engine/texts.h"
 #include "engine/transform/stretch.h"
 
 namespace {
@@ -101,6 +102,9 @@ int32_t DDRotateBltSurface(DDSurface* source, double angle, int32_t percent, int
     if (source == nullptr) return 1;
     if (rotateScratch == nullptr || rotateScratch->alphaPixels == nullptr) {
         rotateScratch = nullptr;
+        // Made as DDCreateSurface makes a surface, but into this file's own record: first the
+        // creation's own "no display object" message, then the set-up (which shows it again).
+        if (source->context != nullptr && source->context->directDraw == nullptr) DDMessage(kTextNoDirectDraw);
         // Creating it pumps the window messages once, as every surface creation does. A failure
         // leaves nowhere to rotate into: nothing is drawn, and the next call tries again.
         if (DDSetupSurface(source->context, &scratchRecord, DD_ROTATE_SCRATCH_SIZE, DD_ROTATE_SCRATCH_SIZE, 1, 0,

@@ -11,6 +11,7 @@
 #include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
 #include "engine/render/draw_queue.h"
+#include "engine/texts.h"
 #include "engine/transform/rotate.h"
 #include "engine/transform/stretch.h"
 #include "tests/support/test_support.h"
@@ -140,6 +141,16 @@ TEST_F(RotateTest, EighthTurnLeavesTheBoxCornersTransparent) {
     EXPECT_EQ(target.at(57, 162), 0u);
     EXPECT_EQ(target.at(162, 162), 0u);
     EXPECT_EQ(target.at(110, 110), Marked(50, 25));
+}
+
+// At 30 degrees the engine's degree constant (a shade above pi / 180) gives S = 2048 exactly
+// (pi / 180 would give 2047), and two samples next to the pivot fall exactly on a pixel edge:
+// two right of the pivot, v = 2 * 2048 = 4096 reaches source row 26; two above it,
+// u = 2 * 2048 = 4096 reaches source column 51.
+TEST_F(RotateTest, ThirtyDegreesSamplesWithTheEnginesDegreeConstant) {
+    Rotate(30);
+    EXPECT_EQ(target.at(112, 110), Marked(51, 26));
+    EXPECT_EQ(target.at(110, 108), Marked(51, 23));
 }
 
 TEST_F(RotateTest, LargeSourceIsCutToTheScratchSquare) {
@@ -294,6 +305,26 @@ TEST_F(RotateBltTest, ScratchIsMadeOnceInTheSourcesContextAndPumpsOnce) {
     ASSERT_EQ(DDRotateBltSurface(source.get(), 0, 100, 1024, dest.get(), 300, 200, nullptr, 50, 25), 1);
     ASSERT_NE(DDRotateScratch(), nullptr);
     EXPECT_EQ(gPumps, 2);
+}
+
+// Without a display object the scratch surface is still made (an alpha surface needs none), after
+// the "no display object" message of both creation steps, and the rotated image is drawn.
+TEST_F(RotateTest, ScratchMadeWithoutADisplayObjectReportsItTwice) {
+    ASSERT_EQ(context->directDraw, nullptr);
+    TestSurface dest(context.get(), 640, 720, 0xFF101010);
+    ASSERT_EQ(DDRotateBltSurface(source.get(), 0, 100, 1024, dest.get(), 300, 200, nullptr, 50, 25), 1);
+    const auto& boxes = platform::headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.text, std::string(kTextNoDirectDraw));
+        EXPECT_EQ(box.title, "");
+    }
+    ASSERT_NE(DDRotateScratch(), nullptr);
+    EXPECT_EQ(dest.at(250, 175), Marked(0, 0));
+
+    // Made once: a later rotated draw shows nothing more.
+    ASSERT_EQ(DDRotateBltSurface(source.get(), 0, 100, 1024, dest.get(), 300, 200, nullptr, 50, 25), 1);
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 TEST_F(RotateBltTest, RefusedOrEmptyRotationsDrawNothing) {
