@@ -171,6 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"CoveredLevelBlend", {0xFFFFFFFF, 0xFFFFFFFF}, 128, 0xFF000000, 0xFF7F7F7F},
         // Nothing covered: unchanged at any level.
         BlendCase{"UncoveredUnchanged", {0, 0, 0}, 77, 0xFF445566, 0xFF445566},
+        // Exactly half covered (alpha 255 beside alpha 1) at full level: 128 is enough to be stored.
+        BlendCase{"HalfCoveredStoredAtFullLevel", {0xFF204060, 0x01000000}, 256, 0xFF445566, 0x80102030},
+        // Two thirds covered at level 200: t = 170 * 200 / 255 = 133 (a division by 256 would give
+        // 132), so each colour byte is (170 * 200 + 0x60 * 123) >> 8 = 0xB2.
+        BlendCase{"TwoThirdsDividesBy255", {0xFFFFFFFF, 0xFFFFFFFF, 0}, 200, 0xFF606060, 0xFFB2B2B2},
+        // Colour on alpha-0 words averages to a pixel with colour but no coverage: still unchanged.
+        BlendCase{"UncoveredColourUnchanged", {0x00FFFFFF, 0x00FFFFFF}, 77, 0xFF445566, 0xFF445566},
         // Colour above its alpha (alpha-0 pixels with colour enter the sums): the blend sum
         // would pass 16 bits; it is held at the top instead of wrapping to a dark value.
         BlendCase{"OverfullSumHeldAtTop", {0xFFFFFFFF, 0x00FFFFFF}, 128, 0xFFFFFFFF, 0xFFFFFFFF}),
