@@ -81,6 +81,20 @@ TEST_F(SetupTest, WindowedStyleIsGivenOnceAndRetriedUntilItHolds) {
     EXPECT_EQ(platform::headless::Sleeps().size(), 5u);
 }
 
+TEST_F(SetupTest, StyleGoesToTheContextsWindowAndTheZOrderToTheOneGiven) {
+    CreateDisplayObject(32);
+    window = MakeWindow(0, 0, 640, 720);
+    platform::Window* other = MakeWindow(10, 10, 20, 20);
+    ASSERT_TRUE(window && other);
+    context->window = window;
+    EXPECT_EQ(DDSetWindowed(context.get(), other, 640, 720, 0), 1);
+    EXPECT_EQ(platform::GetWindowStyle(window), 0x90CA0000u);
+    EXPECT_FALSE(window->topmost);
+    EXPECT_NE(platform::GetWindowStyle(other), 0x90CA0000u);
+    EXPECT_TRUE(other->topmost);
+    platform::DestroyWindow(other);
+}
+
 TEST_F(SetupTest, WindowedStyleGivesUpOnAWindowThatIsGone) {
     CreateDisplayObject(32);
     EXPECT_EQ(DDSetWindowed(context.get(), nullptr, 640, 720, 0), 0);
