@@ -107,12 +107,24 @@ TEST_F(WindowTest, CloseDestroysReleasesEverythingAndEndsTheLoopWithZero) {
     }
 }
 
-TEST_F(WindowTest, RunGameRegistersCreatesAndReturnsZeroAtTheEnd) {
+TEST_F(WindowTest, RunGameEndsWithZeroAndMakesNoWindowWhenTheClassCannotBeRegistered) {
     // The class is registered by the fixture already: a second registration fails and the entry
     // function ends at once with 0, making no window.
     platform::headless::Reset();
     EXPECT_EQ(RunGame(), 0);
     EXPECT_EQ(platform::headless::LastCreatedWindow(), nullptr);
+}
+
+TEST_F(WindowTest, ACreationMessageAfterCreationChangesNothing) {
+    Create();
+    DDSurface* const thumbnail = gGame.thumbnail[1];
+    const int32_t listed = ListedSurfaces();
+    Post(WM_CREATE);
+    PumpMessages();
+    EXPECT_TRUE(WasDispatched(WM_CREATE));
+    EXPECT_EQ(ListedSurfaces(), listed);
+    EXPECT_EQ(gGame.thumbnail[1], thumbnail);
+    EXPECT_TRUE(platform::headless::MessageBoxes().empty());
 }
 
 TEST_F(WindowTest, ActivationBeforeCreationHasFinishedDrawsNothing) {
