@@ -75,6 +75,7 @@ int32_t DDChangeDisplay(DDContext* context, platform::Window* window, int32_t wi
     if (DDSetupSurface(context, &context->work, width, height, 0, 0, 1) != 1) return 0;
     DDUnlinkSurface(&context->work);
     if (context->clipper != nullptr) {  // one made meanwhile by a rebuild nested in the pump above
+        platform::SetSurfaceClipper(context->primary.ddSurface, nullptr);  // nothing may keep it
         platform::ReleaseClipper(context->clipper);
         context->clipper = nullptr;
     }

@@ -213,6 +213,36 @@ TEST_F(SetupTest, EachFailedStepReturnsZeroAndKeepsWhatWasMade) {
     EXPECT_EQ(context->primary.ddSurface->clipper, context->clipper);
 }
 
+// A rebuild that runs inside the work surface's pump leaves a clipper on the primary surface it
+// made; the outer build replaces it, and when making the replacement fails, the primary surface
+// must not be left holding the released one.
+namespace {
+DDContext* gNestedContext = nullptr;
+platform::Window* gNestedWindow = nullptr;
+void RebuildOnceThenRefuseClippers() {
+    static bool nested = false;
+    if (nested || gNestedContext == nullptr) return;
+    nested = true;
+    DDChangeDisplay(gNestedContext, gNestedWindow, 640, 720, 0);
+    platform::headless::DisplayFaults().createClipper = true;
+    nested = false;
+    gNestedContext = nullptr;
+}
+}  // namespace
+
+TEST_F(SetupTest, NestedRebuildsClipperIsNotLeftOnThePrimarySurface) {
+    CreateDisplayObject(32);
+    window = MakeWindow(100, 0, 640, 720);
+    gNestedContext = context.get();
+    gNestedWindow = window;
+    DDSetPumpHook(RebuildOnceThenRefuseClippers);
+    EXPECT_EQ(DDChangeDisplay(context.get(), window, 640, 720, 0), 0);
+    ASSERT_NE(context->primary.ddSurface, nullptr);
+    EXPECT_EQ(context->clipper, nullptr);
+    EXPECT_EQ(context->primary.ddSurface->clipper, nullptr);
+    DDSetPumpHook(CountPump);
+}
+
 TEST_F(SetupTest, BuildingWithoutADisplayObjectSaysSoOnce) {
     window = MakeWindow(100, 0, 640, 720);
     EXPECT_EQ(DDChangeDisplay(context.get(), window, 640, 720, 0), 0);
