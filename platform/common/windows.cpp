@@ -203,7 +203,8 @@ bool SetWindowPos(Window* window, intptr_t insertAfter, int32_t x, int32_t y, in
         --faults.setPosFailures;
         return false;
     }
-    if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+    // A window sent to the bottom of the z-order stops being topmost.
+    if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM) {
         window->topmost = insertAfter == HWND_TOPMOST;
         detail::NativeSetTopmost(window, window->topmost);
     }

@@ -327,10 +327,12 @@ TEST_F(WindowsTest, TopmostAndShowFlagsReachTheWindow) {
     EXPECT_TRUE(window->visible);
     EXPECT_TRUE(SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
     EXPECT_FALSE(window->topmost);
-    // Other insert-after values leave the topmost state alone.
+    // The top of the z-order leaves the topmost state alone; the bottom of it ends it.
     EXPECT_TRUE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
     EXPECT_TRUE(SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
     EXPECT_TRUE(window->topmost);
+    EXPECT_TRUE(SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_FALSE(window->topmost);
 }
 
 TEST_F(WindowsTest, DispatchOfAMessageForADestroyedWindowDoesNothing) {
