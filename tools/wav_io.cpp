@@ -48,6 +48,17 @@ bool CheckFormat(uint16_t channels, uint32_t rate, uint16_t bits, std::string* e
     return true;
 }
 
+// A stored format block: the channels, rate and bits above, and a block alignment that matches them.
+bool CheckStoredFormat(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t blockAlign, std::string* error) {
+    if (!CheckFormat(channels, rate, bits, error)) return false;
+    if (blockAlign != channels * bits / 8) {
+        *error = "block alignment " + std::to_string(blockAlign) + " does not match " + std::to_string(channels) +
+                 " channels of " + std::to_string(bits) + " bits";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CheckPlayable(const PcmSound& sound, std::string* error) {
@@ -125,12 +136,7 @@ bool ParseWav(const std::vector<uint8_t>& bytes, PcmSound* out, std::string* err
     uint32_t rate = Le32(format + 4);
     uint16_t blockAlign = Le16(format + 12);
     uint16_t bits = Le16(format + 14);
-    if (!CheckFormat(channels, rate, bits, error)) return false;
-    if (blockAlign != channels * bits / 8) {
-        *error = "block alignment " + std::to_string(blockAlign) + " does not match " + std::to_string(channels) +
-                 " channels of " + std::to_string(bits) + " bits";
-        return false;
-    }
+    if (!CheckStoredFormat(channels, rate, bits, blockAlign, error)) return false;
 
     PcmSound sound;
     sound.channels = channels;
@@ -195,12 +201,7 @@ bool ParseSoundFile(const std::vector<uint8_t>& bytes, PcmSound* out, std::strin
     uint32_t rate = Le32(bytes.data() + 8);
     uint16_t blockAlign = Le16(bytes.data() + 16);
     uint16_t bits = Le16(bytes.data() + 18);
-    if (!CheckFormat(channels, rate, bits, error)) return false;
-    if (blockAlign != channels * bits / 8) {
-        *error = "block alignment " + std::to_string(blockAlign) + " does not match " + std::to_string(channels) +
-                 " channels of " + std::to_string(bits) + " bits";
-        return false;
-    }
+    if (!CheckStoredFormat(channels, rate, bits, blockAlign, error)) return false;
     PcmSound sound;
     sound.channels = channels;
     sound.samplesPerSec = rate;
