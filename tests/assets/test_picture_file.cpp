@@ -48,17 +48,8 @@ std::vector<uint8_t> Picture24(int16_t width, int16_t height, const std::vector<
     return file;
 }
 
-struct PictureTest : testing_support::EngineFixture {
+struct PictureTest : testing_support::DisplayObjectFixture {
     TempDir dir;
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ASSERT_NE(DDCreate(context.get()), nullptr);
-    }
-    void TearDown() override {
-        DDReleaseAllSurfaces(context.get());
-        DDRelease(context.get());
-        EngineFixture::TearDown();
-    }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         dir.Write(name, bytes);
         return dir.File(name);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
 
 namespace testing_support {
@@ -19,6 +20,17 @@ void EngineFixture::TearDown() {
     DDDestroyContext(context.get());
     context.reset();
     DDSetPumpHook(nullptr);
+}
+
+void DisplayObjectFixture::SetUp() {
+    EngineFixture::SetUp();
+    ASSERT_NE(DDCreate(context.get()), nullptr);
+}
+
+void DisplayObjectFixture::TearDown() {
+    DDReleaseAllSurfaces(context.get());
+    DDRelease(context.get());
+    EngineFixture::TearDown();
 }
 
 TempDir::TempDir() {

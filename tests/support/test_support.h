@@ -20,6 +20,13 @@ struct EngineFixture : public ::testing::Test {
     void TearDown() override;
 };
 
+// An engine fixture that also has a display object, so display-format surfaces can be made;
+// every listed surface and the display object are given up at the end.
+struct DisplayObjectFixture : public EngineFixture {
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // A folder of its own under the system's temporary folder, removed at the end of the test.
 class TempDir {
 public:

@@ -82,17 +82,8 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
     return names;
 }
 
-struct PackTest : testing_support::EngineFixture {
+struct PackTest : testing_support::DisplayObjectFixture {
     TempDir dir;
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ASSERT_NE(DDCreate(context.get()), nullptr);
-    }
-    void TearDown() override {
-        DDReleaseAllSurfaces(context.get());
-        DDRelease(context.get());
-        EngineFixture::TearDown();
-    }
     // The picture as the game sees it: loaded with DDLoadBitmap, back as top-first RGB.
     RgbImage LoadInGame(const std::string& bmpName) {
         RgbImage image;
