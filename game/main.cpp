@@ -1,4 +1,23 @@
 // Kamorin: a 4 x 4 picture sliding puzzle.
-#include "game/main_window.h"
+#include <cstdio>
 
-int main() { return RunGame(); }
+#include "game/main_window.h"
+#include "game/options.h"
+
+int main(int argc, char** argv) {
+    GameOptions options = ParseGameOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "kamorin: %s\n%s", options.error.c_str(), GameUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(GameUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("kamorin %s\n", GameVersion());
+        return 0;
+    }
+    CurrentGameOptions() = options;
+    return RunGame();
+}

@@ -1,0 +1,75 @@
+// The game's command line: parsing, the usage text and the version.
+#include "game/options.h"
+
+#include <cstring>
+
+#ifndef KAMORIN_VERSION
+#define KAMORIN_VERSION "0.0.0"
+#endif
+
+namespace {
+// "--name=value" or "--name value": the value, or null when there is none.
+const char* ValueOf(const char* arg, const char* name, int argc, const char* const* argv, int* i) {
+    const size_t length = std::strlen(name);
+    if (std::strncmp(arg, name, length) != 0) return nullptr;
+    if (arg[length] == '=') return arg + length + 1;
+    if (arg[length] != '\0') return nullptr;
+    if (*i + 1 >= argc) return "";
+    return argv[++*i];
+}
+
+bool Is(const char* arg, const char* name) {
+    const size_t length = std::strlen(name);
+    return std::strncmp(arg, name, length) == 0 && (arg[length] == '\0' || arg[length] == '=');
+}
+}  // namespace
+
+GameOptions ParseGameOptions(int argc, const char* const* argv) {
+    GameOptions options;
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options.help = true;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            options.version = true;
+        } else if (std::strcmp(arg, "--mute") == 0) {
+            options.mute = true;
+        } else if (Is(arg, "--scale")) {
+            const char* value = ValueOf(arg, "--scale", argc, argv, &i);
+            if (value != nullptr && value[0] >= '1' && value[0] <= '4' && value[1] == '\0') {
+                options.scale = value[0] - '0';
+            } else {
+                options.error = "--scale takes a whole number from 1 to 4";
+            }
+        } else if (Is(arg, "--picture")) {
+            const char* value = ValueOf(arg, "--picture", argc, argv, &i);
+            if (value != nullptr && value[0] != '\0') {
+                options.picture = value;
+            } else {
+                options.error = "--picture takes the name of a picture file";
+            }
+        } else {
+            options.error = std::string("unknown option '") + arg + "'";
+        }
+    }
+    return options;
+}
+
+const char* GameUsage() {
+    return "Usage: kamorin [OPTION]...\n"
+           "A 4 x 4 picture sliding puzzle.\n"
+           "\n"
+           "  --picture FILE  play FILE (PNG, JPEG or BMP) as the puzzle, kept for next time\n"
+           "  --scale N       show every pixel as an N x N block, N from 1 to 4\n"
+           "                  (default: the desktop's scale)\n"
+           "  --mute          play no sound\n"
+           "  -h, --help      show this help and exit\n"
+           "  --version       show the version and exit\n";
+}
+
+const char* GameVersion() { return KAMORIN_VERSION; }
+
+GameOptions& CurrentGameOptions() {
+    static GameOptions options;
+    return options;
+}
