@@ -71,7 +71,7 @@ kam_expect_eq "exit code after SIGTERM" 0 "$KAM_EXIT"
 start_game gamesilent SDL_AUDIODRIVER=no-such-driver
 expect_game_window
 titles=$(kam_dismiss_all_boxes) || kam_fail "a message box would not go away"
-kam_expect_eq "message boxes at 0 Hz with no sound device (their titles, sorted)" "[Error][]" \
+kam_expect_eq "message boxes at 0 Hz with no sound device (their titles, sorted)" "[][エラー]" \
     "$(LC_ALL=C sort <<<"$titles" | tr -d '\n')"
 wait_title_screen "$GX" "$GY" || kam_fail "the title screen was not drawn without sound"
 kill -TERM "$gamesilent_pid"

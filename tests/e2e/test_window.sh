@@ -41,7 +41,7 @@ kam_dismiss_box "$box" || kam_fail "the first box did not go away on Return"
 kam_wait_line "$probe_out" '^box 1 done' 5 || kam_fail "MessageBox did not return after its box was closed"
 
 box=$(kam_wait_message_box 10) || kam_fail "the untitled message box did not appear"
-kam_expect_eq "the default title of an untitled box" "Error" "$(kam_window_title "$box")"
+kam_expect_eq "the default title of an untitled box" "エラー" "$(kam_window_title "$box")"
 kam_dismiss_box "$box" || kam_fail "the untitled box did not go away on Return"
 
 box=$(kam_wait_message_box 10) || kam_fail "the Japanese message box did not appear"
