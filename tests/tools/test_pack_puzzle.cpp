@@ -9,6 +9,7 @@
 #include "tests/support/test_support.h"
 #include "tools/image_io.h"
 #include "tools/pack.h"
+#include "tools/puzzle_maker.h"
 
 namespace {
 
@@ -115,9 +116,43 @@ TEST(PackPuzzle, ErrorsGiveTheirExitCodesAndWriteNothing) {
     dir.Write("junk.png", {1, 2, 3, 4, 5});
     EXPECT_EQ(PackPuzzleCommand(dir.File("junk.png"), dir.path()), 1);
     WritePng(dir, "fine.png", Solid(8, 10, 1, 2, 3));
-    EXPECT_EQ(PackPuzzleCommand(dir.File("fine.png"), dir.File("no/such/folder")), 2);
+    // A folder that cannot be made: its parent is a file.
+    EXPECT_EQ(PackPuzzleCommand(dir.File("fine.png"), dir.File("fine.png/folder")), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.File("16_02_puzzle10.mmm")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("16_02_puzzle180.mmm")));
+}
+
+TEST(MakePuzzleFiles, MakesTheFolderItWritesInto) {
+    TempDir dir;
+    WritePng(dir, "fine.png", Solid(40, 50, 9, 8, 7));
+    std::string error;
+    const std::string folder = dir.File("new/nested");
+    ASSERT_TRUE(MakePuzzleFiles(dir.File("fine.png"), folder, &error)) << error;
+    EXPECT_TRUE(AllPixels(ReadPicture(folder + "/" + kPuzzlePictureName), 9, 8, 7));
+    EXPECT_EQ(ReadPicture(folder + "/" + kPuzzleThumbnailName).width, kThumbnailWidth);
+}
+
+// Each failure names what is at fault and says whether the picture or the folder was.
+TEST(MakePuzzleFiles, FailuresNameTheFileAtFault) {
+    TempDir dir;
+    dir.Write("junk.png", {1, 2, 3, 4, 5});
+    WritePng(dir, "fine.png", Solid(8, 10, 1, 2, 3));
+    struct Case {
+        std::string input, folder, mentions;
+        bool inputRefused;
+    } cases[] = {
+        {dir.File("missing.png"), dir.path(), "missing.png", true},
+        {dir.File("junk.png"), dir.path(), "junk.png", true},
+        {dir.File("fine.png"), dir.File("fine.png/folder"), "fine.png/folder", false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        bool inputRefused = !c.inputRefused;
+        EXPECT_FALSE(MakePuzzleFiles(c.input, c.folder, &error, &inputRefused)) << c.input;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_EQ(inputRefused, c.inputRefused) << c.input;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File(kPuzzlePictureName)));
 }
 
 }  // namespace

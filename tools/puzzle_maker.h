@@ -1,0 +1,20 @@
+// The puzzle maker: any picture file into the game's puzzle picture and its title thumbnail, for
+// the packer's puzzle command and for the game's own picture choice.
+#pragma once
+
+#include <string>
+
+// The board's picture and the thumbnail the title screen shows for it.
+inline constexpr char kPuzzlePictureName[] = "16_02_puzzle10.mmm";
+inline constexpr char kPuzzleThumbnailName[] = "16_02_puzzle180.mmm";
+inline constexpr int kPuzzleWidth = 576, kPuzzleHeight = 720;
+inline constexpr int kThumbnailWidth = 96, kThumbnailHeight = 120;
+
+// Reads the PNG, JPEG or BMP picture at `inputPath`, takes its largest centred part of the
+// board's shape (4 : 5), resizes it with the engine's area-averaging stretch and writes the two
+// picture files into `folder`, which is made when it does not exist. False with `error` set to a
+// sentence naming the file at fault; then `inputRefused` (when given) tells whether the picture
+// was the problem (true) or the folder or the writing (false). Each file is written whole or not
+// at all; nothing is written when the picture is refused.
+bool MakePuzzleFiles(const std::string& inputPath, const std::string& folder, std::string* error,
+                     bool* inputRefused = nullptr);
