@@ -1,4 +1,5 @@
-// The board rules that need nothing from outside: random numbers, shuffle, solved test, gap search.
+// The board rules: random numbers, the shuffle, the solved test and the gap search, each on the
+// board it is given, and the game's own shuffle and solved test over its state.
 #include "game/board.h"
 
 #include "platform/platform.h"
@@ -10,10 +11,9 @@ int32_t NextRandom(RandomState* random) {
     return static_cast<int32_t>((random->state >> 16) & 0x7FFF);
 }
 
-void ShuffleBoard() {
+void ShuffleBoard(Board* board, CellPosition gap, uint32_t seed) {
     RandomState random;
-    SeedRandom(&random, static_cast<uint32_t>(platform::TimeSeconds()));
-    CellPosition gap = gGame.blankHome;
+    SeedRandom(&random, seed);
     if (!OnBoard(gap.column, gap.row)) return;  // no gap to walk
     for (int32_t step = 0; step < kShuffleSteps; ++step) {
         CellPosition next = gap;
@@ -24,18 +24,20 @@ void ShuffleBoard() {
             default: ++next.row; break;
         }
         if (!OnBoard(next.column, next.row)) continue;  // the step still counts
-        CellAt(gGame.board, gap.column, gap.row) = CellAt(gGame.board, next.column, next.row);
-        CellAt(gGame.board, next.column, next.row) = BoardCell{-1, -1};
+        CellAt(*board, gap.column, gap.row) = CellAt(*board, next.column, next.row);
+        CellAt(*board, next.column, next.row) = BoardCell{-1, -1};
         gap = next;
     }
 }
 
-int32_t IsSolved() {
+void ShuffleBoard() { ShuffleBoard(&gGame.board, gGame.blankHome, static_cast<uint32_t>(platform::TimeSeconds())); }
+
+int32_t IsSolved(const Board& board, CellPosition blankHome) {
     for (int32_t c = 0; c < kBoardSize; ++c) {
         for (int32_t r = 0; r < kBoardSize; ++r) {
-            const BoardCell& cell = CellAt(gGame.board, c, r);
+            const BoardCell& cell = CellAt(board, c, r);
             if (IsGap(cell)) {
-                if (c != gGame.blankHome.column || r != gGame.blankHome.row) return 0;
+                if (c != blankHome.column || r != blankHome.row) return 0;
             } else if (cell.homeColumn != c || cell.homeRow != r) {
                 return 0;
             }
@@ -43,6 +45,8 @@ int32_t IsSolved() {
     }
     return 1;
 }
+
+int32_t IsSolved() { return IsSolved(gGame.board, gGame.blankHome); }
 
 bool FindGapNeighbour(const Board& board, int32_t column, int32_t row, int32_t* dx, int32_t* dy) {
     static constexpr int32_t kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // left, right, up, down

@@ -55,9 +55,9 @@ void RunCreationSequence(platform::Window* window) {
 
     gContext.window = window;
     if (DDCreate(&gContext) == nullptr) platform::MessageBox("DDCreate Error", nullptr);
-    DDSetWindowed(&gContext, window, 640, 720, 0);
+    DDSetWindowed(&gContext, window, kTitleClientWidth, kTitleClientHeight, 0);
     if (closed()) return;
-    if (DDChangeDisplay(&gContext, window, 640, 720, 0) == 0) platform::MessageBox("DDChangeDisplay Error", nullptr);
+    if (DDChangeDisplay(&gContext, window, kTitleClientWidth, kTitleClientHeight, 0) == 0) platform::MessageBox("DDChangeDisplay Error", nullptr);
     if (closed()) return;
     if (DSCreate(&gSound, window) == 1) {
         gGame.soundEnabled = 1;

@@ -6,6 +6,7 @@
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
 #include "game/board.h"
+#include "game/layout.h"
 #include "game/lifecycle.h"
 #include "game/main_window.h"
 #include "game/screens.h"
@@ -13,10 +14,6 @@
 namespace {
 
 uint32_t gGameNumber = 0;
-
-bool Inside(uint16_t x, uint16_t y, int32_t left, int32_t right, int32_t top, int32_t bottom) {
-    return x >= left && x <= right && y >= top && y <= bottom;
-}
 
 // A picture the board can be cut from and the frame can show whole beside the panel.
 bool PictureFitsBoard(const DDSurface* picture) {
@@ -48,13 +45,13 @@ void StartNewGame(platform::Window* window) {
 }
 
 void HandleTitleClick(platform::Window* window, uint16_t x, uint16_t y) {
-    if (Inside(x, y, 150, 198, 500, 564)) {
+    if (Contains(kTitleQuitRegion, x, y)) {
         RequestClose(window);
         return;
     }
     // Without the second thumbnail there is nothing to click on to start a game.
     if (const DDSurface* second = gGame.thumbnail[1];
-        second != nullptr && Inside(x, y, 250, 250 + second->width, 100, 100 + second->height)) {
+        second != nullptr && Contains(StartRegion(second->width, second->height), x, y)) {
         StartNewGame(window);
     }
     RedrawAndPresent(window);
@@ -125,7 +122,7 @@ int32_t StartGame(platform::Window* window, const char* pictureName, int32_t bla
     PumpMessages();
     if (!StartStillCurrent(window, screen, gameNumber)) return 0;
     const int32_t width = picture->width, height = picture->height;
-    gGame.playAreaX = (576 - width) / 2;  // truncates toward zero: 575, 576 and 577 give 0
+    gGame.playAreaX = (kBoardWidth - width) / 2;  // truncates toward zero: 575, 576 and 577 give 0
     PlaceWindow(window, width + kPanelWidth, height);
     if (!StartStillCurrent(window, screen, gameNumber)) return 0;
     SetSolvedWithGap(&gGame.board, gGame.blankHome);
@@ -135,7 +132,7 @@ int32_t StartGame(platform::Window* window, const char* pictureName, int32_t bla
 
 int32_t ReturnToTitle(platform::Window* window) {
     gGame.playAreaX = 0;
-    PlaceWindow(window, 640, 720);
+    PlaceWindow(window, kTitleClientWidth, kTitleClientHeight);
     return 1;
 }
 
@@ -151,13 +148,13 @@ void HandleClick(platform::Window* window, uint16_t x, uint16_t y) {
             return;
     }
     // The panel buttons sit at fixed client coordinates and work even while a move runs.
-    if (Inside(x, y, 8, 56, 128, 320)) {
+    if (Contains(kPanelReturnRegion, x, y)) {
         gGame.screen = GameScreen::Title;
         ReturnToTitle(window);
         RedrawAndPresent(window);
         return;
     }
-    if (Inside(x, y, 8, 56, 350, 414)) {
+    if (Contains(kPanelQuitRegion, x, y)) {
         RequestClose(window);
         return;
     }
@@ -176,5 +173,3 @@ bool PlayStillCurrent(const PlayToken& token) {
     return !platform::IsWindowDestroyed(token.window) && token.picture != nullptr &&
            gGame.puzzlePicture == token.picture && gGameNumber == token.gameNumber && gGame.screen == token.screen;
 }
-
-uint32_t CurrentGameNumber() { return gGameNumber; }

@@ -9,9 +9,6 @@
 
 constexpr char kPuzzlePictureName[] = "16_02_puzzle10.bmp";
 constexpr CellPosition kMissingPieceHome{0, 3};
-// The widest picture the 640-pixel frame shows whole beside the panel: 577 + 64 columns, the
-// last of which the centred copy drops as it does for the title-sized window.
-constexpr int32_t kWidestPicture = 577;
 
 // Starts a game with the named picture and the piece of home (blankColumn, blankRow) missing.
 // Returns 1 when the game was set up; 0 when the picture could not be loaded or cannot be shown
@@ -34,4 +31,3 @@ struct PlayToken {
 PlayToken CurrentPlay(platform::Window* window);
 // True while the window is alive and the same game, picture and screen are on show.
 bool PlayStillCurrent(const PlayToken& token);
-uint32_t CurrentGameNumber();

@@ -12,8 +12,8 @@
 namespace {
 
 // A surface that failed to load is left out; the rest of the screen is drawn as usual.
-void DrawWhole(DDSurface* surface, int32_t x, int32_t y) {
-    if (surface != nullptr) DDDrawSurface(surface, x, y, 100, nullptr, 0, 1);
+void DrawWhole(DDSurface* surface, int32_t playAreaX, LayoutPoint at) {
+    if (surface != nullptr) DDDrawSurface(surface, playAreaX + at.x, at.y, 100, nullptr, 0, 1);
 }
 
 void FillBlack(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -32,11 +32,9 @@ int32_t DrawScreen() {
         case GameScreen::Title: {
             const int32_t x = gGame.playAreaX;
             DDFillRect(&gContext, 0, nullptr, 100, 1);
-            DrawWhole(gGame.thumbnail[0], x + 100, 100);
-            DrawWhole(gGame.thumbnail[1], x + 250, 100);
-            DrawWhole(gGame.thumbnail[2], x + 350, 100);
-            DrawWhole(gGame.instructionText, x + 100, 300);
-            DrawWhole(gGame.quitButton, x + 150, 500);
+            for (int i = 0; i < 3; ++i) DrawWhole(gGame.thumbnail[i], x, kTitleThumbnails[i]);
+            DrawWhole(gGame.instructionText, x, kTitleInstructions);
+            DrawWhole(gGame.quitButton, x, kTitleQuitButton);
             break;
         }
         case GameScreen::Playing:
@@ -66,9 +64,9 @@ int32_t DrawBoardScreen() {
         }
     }
     FillBlack(x, 0, x + kPanelWidth, kPanelHeight);
-    DrawWhole(gGame.returnButton, x + 8, 128);
-    DrawWhole(gGame.quitButton, x + 8, 350);
-    if (gGame.screen == GameScreen::Solved) DrawWhole(gGame.congratulation, x + 16, 460);
+    DrawWhole(gGame.returnButton, x, kPanelReturnButton);
+    DrawWhole(gGame.quitButton, x, kPanelQuitButton);
+    if (gGame.screen == GameScreen::Solved) DrawWhole(gGame.congratulation, x, kCongratulation);
     return 1;
 }
 

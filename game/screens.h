@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
+#include "game/layout.h"
 #include "platform/platform.h"
-
-constexpr int32_t kPanelWidth = 64;    // the left panel; the board starts this far right of playAreaX
-constexpr int32_t kPanelHeight = 720;  // the panel's height whatever the picture's
 
 // Draws the layout of the current screen. Returns 1.
 int32_t DrawScreen();

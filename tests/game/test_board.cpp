@@ -68,6 +68,7 @@ bool ReachableFromSolved(const Board& board, CellPosition home) {
     return transpositions % 2 == distance % 2;
 }
 
+// The game's own shuffle reads the clock and works on the game state.
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(BoardTest, GeneratorFollowsTheThirtyTwoBitSequence) {
+TEST(BoardRules, GeneratorFollowsTheThirtyTwoBitSequence) {
     struct Case {
         uint32_t seed;
         std::array<int32_t, 5> values;
@@ -121,12 +122,11 @@ TEST_F(BoardTest, ShuffleIsTheFiveHundredStepGapWalkSeededWithTheTime) {
     }
 }
 
-TEST_F(BoardTest, ShuffleTakesExactlyFiveHundredSteps) {
+TEST(BoardRules, ShuffleTakesExactlyFiveHundredSteps) {
     const uint32_t seed = 1'700'000'000u;
-    platform::headless::SetTimeSeconds(seed);
-    gGame.blankHome = {0, 3};
-    SetSolvedWithGap(&gGame.board, gGame.blankHome);
-    ShuffleBoard();
+    Board board{};
+    SetSolvedWithGap(&board, {0, 3});
+    ShuffleBoard(&board, {0, 3}, seed);
     auto same = [](const Board& a, const Board& b) {
         for (int i = 0; i < 16; ++i)
             if (!(a.cells[i] == b.cells[i])) return false;
@@ -136,13 +136,13 @@ TEST_F(BoardTest, ShuffleTakesExactlyFiveHundredSteps) {
     // less gives another board.
     ASSERT_FALSE(same(ModelShuffle(seed, {0, 3}, 499), ModelShuffle(seed, {0, 3}, 500)));
     ASSERT_FALSE(same(ModelShuffle(seed, {0, 3}, 501), ModelShuffle(seed, {0, 3}, 500)));
-    EXPECT_TRUE(same(gGame.board, ModelShuffle(seed, {0, 3}, 500)));
-    const CellPosition gap = GapOf(gGame.board);
+    EXPECT_TRUE(same(board, ModelShuffle(seed, {0, 3}, 500)));
+    const CellPosition gap = GapOf(board);
     EXPECT_FALSE(gap.column == 0 && gap.row == 3) << "the gap should end where the walk leaves it";
 }
 
-TEST_F(BoardTest, SolvedTestChecksEveryCellAgainstItsHome) {
-    gGame.blankHome = {0, 3};
+TEST(BoardRules, SolvedTestChecksEveryCellAgainstItsHome) {
+    const CellPosition blankHome{0, 3};
     struct Case {
         const char* what;
         void (*arrange)(Board*);
@@ -164,13 +164,14 @@ TEST_F(BoardTest, SolvedTestChecksEveryCellAgainstItsHome) {
         {"last cell wrong", [](Board* b) { b->cells[15] = BoardCell{3, 2}; }, 0},
     };
     for (const Case& c : cases) {
-        SetSolvedWithGap(&gGame.board, gGame.blankHome);
-        c.arrange(&gGame.board);
-        EXPECT_EQ(IsSolved(), c.solved) << c.what;
+        Board board{};
+        SetSolvedWithGap(&board, blankHome);
+        c.arrange(&board);
+        EXPECT_EQ(IsSolved(board, blankHome), c.solved) << c.what;
     }
 }
 
-TEST_F(BoardTest, GapIsLookedForLeftRightUpDown) {
+TEST(BoardRules, GapIsLookedForLeftRightUpDown) {
     struct Case {
         std::vector<CellPosition> gaps;
         CellPosition clicked;
