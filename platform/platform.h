@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---- result codes (the values the display and sound systems have always used) -------------
 using Result = int32_t;
@@ -179,12 +180,22 @@ void Sleep(uint32_t milliseconds);
 int64_t TimeSeconds();  // whole seconds since 1970-01-01 UTC
 
 // =============================================================================================
-// Plain read-only files, by name relative to the current directory
+// Plain read-only files
 // =============================================================================================
 constexpr intptr_t HFILE_ERROR = -1;
-intptr_t OpenFileRead(const char* name);                          // HFILE_ERROR on failure
+// Opens a data file by name. A relative name is looked up, file by file, in the current
+// directory, then the player's folder (PlayerDataFolder), then the data installed with the
+// program (<prefix>/share/games/kamorin for a program in <prefix>/games or <prefix>/bin, and the
+// data folder beside a program in the build tree); an absolute name is opened as it is. Only a
+// regular file is opened, and the open never waits: a FIFO, a device or a folder of that name is
+// passed over as a failed open. HFILE_ERROR when no place holds the name as a readable file.
+intptr_t OpenFileRead(const char* name);
 int32_t ReadFile(intptr_t file, void* buffer, uint32_t count);  // bytes read, -1 on error
 void CloseFile(intptr_t file);
+// The player's own folder for the game's files: $XDG_DATA_HOME/kamorin, or
+// $HOME/.local/share/kamorin when XDG_DATA_HOME is unset, empty or relative. Empty when neither
+// gives an absolute folder. The folder need not exist.
+std::string PlayerDataFolder();
 
 // =============================================================================================
 // The display: a display object, off-screen surfaces in the display's pixel format, the primary

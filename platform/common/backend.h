@@ -102,7 +102,15 @@ std::string ShiftJisToUtf8(const char* text, size_t length);
 // DS_OK when a sound buffer of `bytes` bytes in `format` can be made, else the refusal code.
 Result CheckSoundFormat(const WaveFormat* format, uint32_t bytes);
 
+// The program's own path, from the system (empty when it cannot be read), and the folders of
+// data installed with a program at `executablePath`, in lookup order.
+std::string RunningExecutablePath();
+std::vector<std::string> InstalledDataFolders(const std::string& executablePath);
+
 // ---- hooks each backend implements ------------------------------------------------------
+// The program path the installed data folders are found from (the real backend: the running
+// program's).
+std::string ExecutablePath();
 // Moves OS events into the queue. With `wait`, blocks until at least one more message has been
 // queued; returns at once when no window exists (nothing could arrive) or nothing is native.
 void PollEvents(bool wait);

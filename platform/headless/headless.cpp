@@ -29,6 +29,17 @@ State& S() {
     return state;
 }
 
+// The program path the installed data folders are found from. A program that never resets the
+// backend (a tool) uses its own; Reset sets none, so a test reads only the files it made.
+struct ExecutableSetting {
+    bool set = false;
+    std::string path;
+};
+ExecutableSetting& Executable() {
+    static ExecutableSetting setting;
+    return setting;
+}
+
 uint32_t ScreenPitch() {
     return S().screenBits == 16 ? (S().screenWidth + 3) / 4 * 4 * 2 : (S().screenWidth + 1) / 2 * 2 * 4;
 }
@@ -63,6 +74,8 @@ bool WriteRgbPng(const char* path, int32_t width, int32_t height, const std::vec
 namespace detail {
 
 void PollEvents(bool) {}  // nothing arrives but what a test posts
+
+std::string ExecutablePath() { return Executable().set ? Executable().path : RunningExecutablePath(); }
 
 bool NativeCreateWindow(Window* window) {
     S().lastWindow = window;
@@ -131,7 +144,10 @@ void Reset() {
     detail::LogDispatches() = true;
     detail::DispatchLog().clear();
     detail::WindowChangeCalls() = 0;
+    Executable() = ExecutableSetting{true, {}};
 }
+
+void SetExecutablePath(const std::string& path) { Executable() = ExecutableSetting{true, path}; }
 
 void SetScreen(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
     S().screenWidth = width;

@@ -12,7 +12,7 @@ namespace platform::headless {
 
 // Everything back to its start: a 1280 x 1024 screen at 32 bits and 60 Hz, counter frequency
 // 10,000,000 at 0 advancing 10 ticks per read, time of day 1,700,000,000, an empty queue, no
-// failures, no records. Windows made earlier stay valid but are forgotten by the records.
+// failures, no records, no installed data folder. Windows made earlier stay valid but are forgotten by the records.
 void Reset();
 
 // ---- the screen -----------------------------------------------------------------------------
@@ -50,6 +50,12 @@ struct MessageBoxRecord {
 std::vector<MessageBoxRecord>& MessageBoxes();
 // Called after a message box is recorded (as if the user closed it); null for none.
 void SetMessageBoxHook(void (*hook)(const MessageBoxRecord&));
+
+// ---- data files (for tests) -----------------------------------------------------------------
+// The lookup of data files finds the installed data folders beside this program path instead of
+// beside the running program; empty: no installed folder. Reset sets empty, so a test never reads
+// the build's own data by accident. The player's folder comes from XDG_DATA_HOME and HOME.
+void SetExecutablePath(const std::string& path);
 
 // ---- failures -------------------------------------------------------------------------------
 detail::DisplayFaults& DisplayFaults();

@@ -44,8 +44,10 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-void TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(File(name), std::ios::binary);
+void TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const { WriteTo(File(name), bytes); }
+
+void TempDir::WriteTo(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 

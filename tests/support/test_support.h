@@ -35,6 +35,8 @@ public:
     const std::string& path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // Writes a file at any path (its folder must exist).
+    static void WriteTo(const std::string& path, const std::vector<uint8_t>& bytes);
 
 private:
     std::string path_;
