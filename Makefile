@@ -1,23 +1,36 @@
 # The two commands a new machine needs: `make run` plays the game, `make test` runs every test.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: deps configure build run test unit e2e asan bench fuzz clean
+.PHONY: deps deps-test configure build run test unit e2e asan bench fuzz deb deb-check clean
 
+# What building and running the game needs, and what the tests need on top.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAMORIN_WERROR=$(WERROR) > /dev/null
+deps-test:
+	@bash scripts/install-deps.sh run test
+
+# The full build: the game, the tools, the tests and the benchmarks.
+configure: deps-test
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAMORIN_WERROR=$(WERROR) \
+		-DBUILD_TESTING=ON -DKAMORIN_BENCH=ON > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Builds the game and its default pictures and sounds, then plays it in build/data.
-run: build
-	cd $(BUILD)/data && ../kamorin
+# Builds only the game, the packer and the default pictures and sounds, and plays. A new build
+# folder is set up without the tests; one set up by `make test` is used as it is. The game runs
+# from here, a folder with none of its files, so it finds your own pictures (in
+# ~/.local/share/kamorin) before the default ones in $(BUILD)/data.
+run: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKAMORIN_WERROR=$(WERROR) -DBUILD_TESTING=OFF -DKAMORIN_BENCH=OFF > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target kamorin kamorin-pack kamorin_data
+	./$(BUILD)/kamorin
 
 # Every test: unit and end-to-end on the normal build, then the unit tests again under the
 # address and undefined-behaviour sanitizers.
@@ -31,7 +44,7 @@ unit: build
 e2e: build
 	ctest --test-dir $(BUILD) --output-on-failure -L e2e
 
-asan: deps
+asan: deps-test
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAMORIN_SANITIZE=ON -DKAMORIN_BENCH=OFF \
 		-DKAMORIN_WERROR=$(WERROR) > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -40,10 +53,21 @@ bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_counters_tabular=true; done
 
 # libFuzzer targets, with clang (not part of `make test`): make fuzz, then run build-fuzz/fuzz_*.
-fuzz: deps
+fuzz: deps-test
 	@cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKAMORIN_FUZZ=ON \
 		-DKAMORIN_BENCH=OFF > /dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 
+# The Debian package, built from a copy of the sources in $(DEB_BUILD) and checked by lintian.
+deb:
+	@bash scripts/install-deps.sh run deb
+	@bash scripts/build-deb.sh $(DEB_BUILD) $(JOBS)
+
+# Builds the package, installs it with dpkg -i, starts it as its menu entry does under Xvfb,
+# then purges it. It changes the system's installed packages, so it is not part of `make test`.
+deb-check: deb
+	@bash scripts/install-deps.sh run test deb
+	bash tests/e2e/check_deb.sh $(DEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-fuzz

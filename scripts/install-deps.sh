@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Kamorin needs to build, run and test, and only those missing.
+# Installs the Debian packages Kamorin needs, and only those missing, for the groups named:
+#   install-deps.sh [run] [test] [deb]
+# run (always included): build and play the game; test: the tests and benchmarks; deb: build
+# and check the Debian package.
 set -euo pipefail
 
-packages=(
+# Building the game, the packer and the default pictures and sounds, and running the game.
+run_packages=(
   cmake g++ make pkg-config                    # the build
   libsdl2-dev                                  # window, input, audio, message boxes
   libfreetype-dev libfontconfig-dev            # glyphs and font lookup
   fonts-ipafont-gothic                         # a Japanese gothic face for the game's texts
   libpng-dev                                   # PNG input and output of the packer and tests
+)
+
+# The unit, end-to-end and install tests and the benchmarks.
+test_packages=(
   libgtest-dev libbenchmark-dev                # tests and benchmarks
   libpixman-1-dev                              # the benchmarks' peer compositor
   xvfb xserver-xorg-video-dummy                # X servers without a screen for end-to-end tests
   xdotool x11-utils x11-apps imagemagick       # real clicks, window lookup, screenshots
   openbox wmctrl                               # a window manager for minimise and close-button tests
+  desktop-file-utils appstream                 # checks of the installed desktop entry and metainfo
 )
+
+# The Debian package and its checks.
+deb_packages=(
+  dpkg-dev debhelper fakeroot                  # dpkg-buildpackage with dh
+  lintian                                      # the package's policy check
+)
+
+packages=("${run_packages[@]}")
+for group in "$@"; do
+  case "$group" in
+    run) ;;
+    test) packages+=("${test_packages[@]}") ;;
+    deb) packages+=("${deb_packages[@]}") ;;
+    *) echo "usage: install-deps.sh [run] [test] [deb]" >&2; exit 1 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
