@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assets/bytes.h"
 #include "assets/descramble.h"
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr size_t kNameBufferSize = 512;
-
-int16_t ReadInt16(const uint8_t* bytes) {
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
 
 bool OpenFailed(intptr_t file) { return file == 0 || file == platform::HFILE_ERROR; }
 
@@ -89,9 +86,9 @@ int32_t DDLoadDib(const char* name, Dib* dib) {
         platform::CloseFile(file);
         return 0;
     }
-    dib->width = ReadInt16(header + 2);
-    dib->height = ReadInt16(header + 4);
-    dib->bitCount = ReadInt16(header + 6);
+    dib->width = static_cast<int16_t>(ReadLe16(header + 2));
+    dib->height = static_cast<int16_t>(ReadLe16(header + 4));
+    dib->bitCount = static_cast<int16_t>(ReadLe16(header + 6));
     // Negative sizes have no rows to read; refuse them before any size is worked out from them.
     if (dib->width < 0 || dib->height < 0 || dib->bitCount < 0) {
         platform::CloseFile(file);

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "assets/bytes.h"
 #include "assets/descramble.h"
 #include "engine/texts.h"
 
@@ -15,12 +16,6 @@ constexpr size_t kNameBytes = 512;
 // The payload is read in pieces of this size, so memory grows only as far as the file's bytes
 // really arrive: a length field larger than the file costs nothing.
 constexpr uint32_t kReadPiece = 64 * 1024;
-
-uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-uint32_t Le32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
-           (static_cast<uint32_t>(at[3]) << 24);
-}
 
 // Reads exactly `length` bytes into `payload`; false when fewer arrive or memory runs out.
 bool ReadPayload(intptr_t file, uint32_t length, std::vector<uint8_t>* payload) {
@@ -77,7 +72,7 @@ platform::SoundBuffer* DSLoadSound(SoundContext* context, const char* name) {
         platform::CloseFile(file);
         return nullptr;
     }
-    uint32_t payloadLength = Le32(length);
+    uint32_t payloadLength = ReadLe32(length);
     std::vector<uint8_t> payload;
     if (!ReadPayload(file, payloadLength, &payload)) {
         platform::CloseFile(file);
@@ -96,11 +91,11 @@ platform::SoundBuffer* DSLoadSound(SoundContext* context, const char* name) {
     // The file's format tag is not looked at: the buffer is always PCM.
     platform::WaveFormat format{};
     format.formatTag = 1;
-    format.channels = Le16(block + 2);
-    format.samplesPerSec = Le32(block + 4);
-    format.avgBytesPerSec = Le32(block + 8);
-    format.blockAlign = Le16(block + 12);
-    format.bitsPerSample = Le16(block + 14);
+    format.channels = ReadLe16(block + 2);
+    format.samplesPerSec = ReadLe32(block + 4);
+    format.avgBytesPerSec = ReadLe32(block + 8);
+    format.blockAlign = ReadLe16(block + 12);
+    format.bitsPerSample = ReadLe16(block + 14);
     format.extraSize = 0;
 
     platform::SoundBuffer* buffer = nullptr;

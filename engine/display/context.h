@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-struct Dib;  // a loaded picture (assets/picture_file.h)
+struct Dib;  // a loaded picture (assets/dib.h)
 
 // Left, top, right, bottom in pixels; right and bottom exclusive.
 struct DDRect {

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstring>
 
-#include "assets/picture_file.h"
+#include "assets/dib.h"
 #include "engine/display/surfaces.h"
 #include "engine/render/kernel_rows.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/bytes.h"
 #include "assets/descramble.h"
 #include "engine/texts.h"
 #include "platform/headless/headless.h"
@@ -29,15 +30,6 @@ struct Block {
     uint16_t extra = 0;
 };
 
-void Put16(std::vector<uint8_t>* out, uint32_t v) {
-    out->push_back(static_cast<uint8_t>(v));
-    out->push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>* out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 // The stored form of a payload byte: the inverse of "swap the halves, add the table value".
 uint8_t Stored(uint8_t plain, size_t i) {
     uint8_t shifted = static_cast<uint8_t>(plain - DescrambleTable[i % 16]);
@@ -47,14 +39,14 @@ uint8_t Stored(uint8_t plain, size_t i) {
 // A sound file whose length field says `length` and whose payload is `plain`, scrambled.
 std::vector<uint8_t> SoundFile(const std::vector<uint8_t>& plain, const Block& block, uint32_t length) {
     std::vector<uint8_t> out;
-    Put32(&out, length);
-    Put16(&out, block.tag);
-    Put16(&out, block.channels);
-    Put32(&out, block.rate);
-    Put32(&out, block.average);
-    Put16(&out, block.align);
-    Put16(&out, block.bits);
-    Put16(&out, block.extra);
+    PutLe32(&out, length);
+    PutLe16(&out, block.tag);
+    PutLe16(&out, block.channels);
+    PutLe32(&out, block.rate);
+    PutLe32(&out, block.average);
+    PutLe16(&out, block.align);
+    PutLe16(&out, block.bits);
+    PutLe16(&out, block.extra);
     for (size_t i = 0; i < plain.size(); ++i) out.push_back(Stored(plain[i], i));
     return out;
 }
