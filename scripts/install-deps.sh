@@ -22,6 +22,7 @@ test_packages=(
   xdotool x11-utils x11-apps imagemagick       # real clicks, window lookup, screenshots
   openbox wmctrl                               # a window manager for minimise and close-button tests
   desktop-file-utils appstream                 # checks of the installed desktop entry and metainfo
+  sgt-puzzles                                  # a peer puzzle game the benchmarks measure against
 )
 
 # The Debian package and its checks.

@@ -2,11 +2,18 @@
 //
 // The main thread owns each buffer's PCM as it was filled; the audio thread reads only the
 // converted samples, the play cursor and the playing flag, and every change to those (and to
-// the device's list of buffers) happens with the device locked.
+// the device's list of buffers) happens under the device's lock.
+//
+// A device with nothing to play costs nothing: once the last sound has ended and a few periods
+// of silence have followed it out, the audio thread waits inside the callback until the next
+// play (or the close) wakes it. SDL's own pause would not do: a paused device still runs its
+// thread every period to write silence.
 #include <SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -32,6 +39,10 @@ struct SoundDevice {
     SDL_AudioSpec output{};
     std::vector<std::unique_ptr<SoundBuffer>> buffers;
     std::vector<int32_t> mix;  // the callback's sums, before saturation
+    std::mutex lock;                 // kept by the audio thread while it mixes
+    std::condition_variable wake;    // a play began, or the device is closing
+    int32_t silentPeriodsLeft = 0;   // silence still to write before the thread waits
+    bool closing = false;
 };
 
 namespace {
@@ -46,10 +57,29 @@ SDL_AudioFormat SourceFormat(const WaveFormat& format) {
     return format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;  // 8-bit PCM is unsigned
 }
 
+// Periods of silence written after the last sound ends, so the device's queue runs out on
+// silence rather than on the sound's last samples.
+constexpr int32_t kTrailingSilentPeriods = 4;
+
+bool AnyPlaying(const SoundDevice* device) {
+    for (const auto& buffer : device->buffers) {
+        if (buffer->playing) return true;
+    }
+    return false;
+}
+
 void SDLCALL Mix(void* userdata, Uint8* stream, int length) {
     auto* device = static_cast<SoundDevice*>(userdata);
     auto* out = reinterpret_cast<int16_t*>(stream);
     size_t count = static_cast<size_t>(length) / sizeof(int16_t);
+    std::unique_lock<std::mutex> hold(device->lock);
+    device->wake.wait(hold, [&] { return device->closing || device->silentPeriodsLeft > 0 || AnyPlaying(device); });
+    if (device->closing || !AnyPlaying(device)) {
+        std::fill_n(out, count, 0);
+        if (device->silentPeriodsLeft > 0) --device->silentPeriodsLeft;
+        return;
+    }
+    device->silentPeriodsLeft = kTrailingSilentPeriods;
     for (size_t done = 0; done < count;) {
         size_t n = std::min(count - done, device->mix.size());
         std::fill_n(device->mix.begin(), n, 0);
@@ -69,9 +99,8 @@ void SDLCALL Mix(void* userdata, Uint8* stream, int length) {
 // Runs `change` with the audio thread kept out.
 template <typename Change>
 void Locked(SoundDevice* device, Change change) {
-    SDL_LockAudioDevice(device->id);
+    std::lock_guard<std::mutex> hold(device->lock);
     change();
-    SDL_UnlockAudioDevice(device->id);
 }
 
 }  // namespace
@@ -98,6 +127,7 @@ Result CreateSoundDevice(SoundDevice** out) {
     }
     size_t period = static_cast<size_t>(device->output.samples ? device->output.samples : 1024) * device->output.channels;
     device->mix.assign(period, 0);
+    // Started once for good: from here on the callback itself sleeps while there is nothing to play.
     SDL_PauseAudioDevice(device->id, 0);
     *out = device.release();
     return DS_OK;
@@ -223,11 +253,15 @@ Result SetSoundBufferPosition(SoundBuffer* buffer, uint32_t position) {
 Result PlaySoundBuffer(SoundBuffer* buffer, uint32_t reserved, uint32_t, uint32_t flags) {
     if (buffer == nullptr || reserved != 0 || flags != 0) return DSERR_INVALIDPARAM;
     Locked(buffer->device, [&] { buffer->playing = true; });
+    buffer->device->wake.notify_one();
     return DS_OK;
 }
 
 void ReleaseSoundDevice(SoundDevice* device) {
     if (device == nullptr) return;
+    // The close takes SDL's device lock, which a sleeping callback holds: wake it first.
+    Locked(device, [&] { device->closing = true; });
+    device->wake.notify_one();
     SDL_CloseAudioDevice(device->id);  // returns once the callback has finished for good
     delete device;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -102,9 +102,11 @@ void PollEvents(bool wait) {
     const size_t before = Queue().size();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
-    // Waiting needs a window for anything to come from; without one the caller would hang.
+    // Waiting needs a window for anything to come from; without one the caller would hang. The
+    // wait has no timeout: X events, events pushed from any thread and the quit that SIGTERM or
+    // SIGINT becomes all wake it, and nothing else should.
     while (wait && Queue().size() <= before && !sdl::LiveWindows().empty()) {
-        if (SDL_WaitEventTimeout(&event, 250)) {
+        if (SDL_WaitEvent(&event)) {
             Translate(event);
             while (SDL_PollEvent(&event)) Translate(event);
         }

@@ -1,7 +1,9 @@
 // The screen on SDL: the display mode, the window surface as the primary surface's pixels, and
 // the vertical blank as a grid on the monotonic clock.
-#include <chrono>
-#include <thread>
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <cerrno>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -85,15 +87,19 @@ void EndScreenWrite(Window* window, const Rect& screenRect) {
 }
 
 void WaitForNextVerticalBlank(uint32_t refreshRate) {
-    using Clock = std::chrono::steady_clock;
+    // Sleeps here wake within a few microseconds of their time instead of the default 50 µs slack.
+    static const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)precise;
     const int64_t period = 1'000'000'000 / (refreshRate ? refreshRate : 60);
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-    const Clock::time_point blank{std::chrono::nanoseconds((now / period + 1) * period)};
-    // Sleep most of the way (a sleep may overshoot by a fraction of a millisecond), then yield
-    // until the blank begins.
-    const auto early = blank - std::chrono::milliseconds(1);
-    if (Clock::now() < early) std::this_thread::sleep_until(early);
-    while (Clock::now() < blank) std::this_thread::yield();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    const int64_t blankNs = (nowNs / period + 1) * period;
+    // One sleep to the blank on the same clock as the counter: the thread gives up the processor
+    // for the whole wait instead of yielding in a loop.
+    const timespec blank{static_cast<time_t>(blankNs / 1'000'000'000), static_cast<long>(blankNs % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &blank, nullptr) == EINTR) {
+    }
 }
 
 }  // namespace detail
