@@ -8,7 +8,7 @@ set -euo pipefail
 # Building the game, the packer and the default pictures and sounds, and running the game.
 run_packages=(
   cmake g++ make pkg-config                    # the build
-  libsdl2-dev                                  # window, input, audio, message boxes
+  libsdl2-dev libx11-dev                       # window, input, audio; the dialog type of message boxes
   libfreetype-dev libfontconfig-dev            # glyphs and font lookup
   fonts-ipafont-gothic                         # a Japanese gothic face for the game's texts
   libpng-dev                                   # PNG input and output of the packer and tests

@@ -1,19 +1,114 @@
-// Modal message boxes on SDL, their Shift-JIS texts shown as UTF-8; each box also says itself
-// on the error stream when it opens.
+// Modal message boxes on SDL: each box says itself on the error stream when it opens, then shows
+// its text in a dialog window of its own and waits until the player dismisses it with OK,
+// Return, Space, Escape or the window's close.
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
-#include "platform/common/box_layout.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_box.h"
 
 namespace platform {
+namespace {
+
+// Set once a close request (SIGTERM, SIGINT) ended a box: the program is on its way out and no
+// further box holds it up.
+bool& ClosingAfterBox() {
+    static bool closing = false;
+    return closing;
+}
+
+bool IsDismissKey(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || key == SDLK_ESCAPE;
+}
+
+bool InButton(const box::Layout& layout, int x, int y) {
+    return x >= layout.button.left && x < layout.button.right && y >= layout.button.top && y < layout.button.bottom;
+}
+
+// Keyboard, mouse, joystick and touch input: while a box is up it is the box's or nobody's.
+bool IsInput(Uint32 type) { return type >= SDL_KEYDOWN && type < SDL_CLIPBOARDUPDATE; }
+
+// The game's window shows its last frame again where it was uncovered.
+void Repaint(Uint32 windowId) {
+    Window* window = sdl::WindowFromId(windowId);
+    sdl::NativeWindow* state = sdl::NativeOf(window);
+    if (state != nullptr && state->surfaceShown && !window->iconic) SDL_UpdateWindowSurface(state->window);
+}
+
+// Runs the box until it is dismissed, then closes it. Events for other windows that are not input wait in SDL's
+// queue for the game, the close request among them. True when a close request came.
+bool RunBox(sdl::BoxWindow* dialog) {
+    const Uint32 id = SDL_GetWindowID(dialog->window);
+    std::vector<SDL_Event> kept;
+    bool closing = false, done = false, keyPressed = false;
+    while (!done) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) break;
+        switch (event.type) {
+        case SDL_QUIT:
+            closing = done = true;
+            kept.push_back(event);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // The box is modal: a key is the box's wherever the keyboard focus is. It closes the
+            // box when it is let go after being pressed while the box was up, so that the key
+            // that closed one box does not close the next one too.
+            if (!IsDismissKey(event.key.keysym.sym)) break;
+            if (event.type == SDL_KEYDOWN) {
+                keyPressed = true;
+            } else if (keyPressed) {
+                done = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.windowID != id || event.button.button != SDL_BUTTON_LEFT) break;
+            const bool in = InButton(dialog->layout, event.button.x, event.button.y);
+            const bool wasPressed = dialog->buttonPressed;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                dialog->buttonPressed = in;
+            } else {
+                done = wasPressed && in;
+                dialog->buttonPressed = false;
+            }
+            if (!done && dialog->buttonPressed != wasPressed) sdl::DrawBoxWindow(dialog);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID == id) {
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sdl::DrawBoxWindow(dialog);
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                Repaint(event.window.windowID);
+            } else {
+                kept.push_back(event);
+            }
+            break;
+        default:
+            if (!IsInput(event.type)) kept.push_back(event);
+            break;
+        }
+    }
+    sdl::CloseBoxWindow(dialog);
+    for (SDL_Event& event : kept) SDL_PushEvent(&event);
+    return closing;
+}
+
+}  // namespace
 
 void MessageBox(const char* text, const char* title) {
+    if (ClosingAfterBox()) return;
     std::fprintf(stderr, "%s\n", box::LogLine(text, title).c_str());
     std::fflush(stderr);
-    std::string body = text ? detail::ShiftJisToUtf8(text, std::strlen(text)) : std::string();
-    std::string caption = box::TitleOf(title);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), body.c_str(), nullptr);
+    if (!sdl::EnsureVideo()) return;
+    SDL_Window* owner = nullptr;
+    if (!sdl::LiveWindows().empty()) {
+        if (sdl::NativeWindow* state = sdl::NativeOf(sdl::LiveWindows().front())) owner = state->window;
+    }
+    sdl::BoxWindow dialog;
+    if (!sdl::OpenBoxWindow(&dialog, text, box::TitleOf(title), owner)) return;
+    const bool closing = RunBox(&dialog);
+    if (closing) ClosingAfterBox() = true;
 }
 
 }  // namespace platform

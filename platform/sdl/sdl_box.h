@@ -1,0 +1,33 @@
+// What the message box files of the SDL backend share. Private to platform/sdl.
+#pragma once
+
+#include <string>
+
+#include "platform/common/box_layout.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace platform::sdl {
+
+// One open box: its window, its layout and the text it shows.
+struct BoxWindow {
+    SDL_Window* window = nullptr;
+    box::Layout layout;
+    std::string text;  // Shift-JIS
+    bool buttonPressed = false;
+};
+
+// Lays out the text, opens the box as a dialog window above `owner` (null: no owner) and draws
+// it. False when the box cannot be made.
+bool OpenBoxWindow(BoxWindow* dialog, const char* text, const std::string& title, SDL_Window* owner);
+// Draws the whole box again (after an exposure, or when the button is pressed or let go).
+void DrawBoxWindow(BoxWindow* dialog);
+void CloseBoxWindow(BoxWindow* dialog);
+// The box's font, made on first need; null when no face can be found.
+Font* BoxFont();
+
+}  // namespace platform::sdl
+
+namespace platform::sdl {
+// Tells the window manager that `window` is a modal dialog, transient for `owner` when there is one.
+void MarkAsDialog(SDL_Window* window, SDL_Window* owner);
+}  // namespace platform::sdl
