@@ -9,6 +9,7 @@
 #include "engine/texts.h"
 #include "game/game_state.h"
 #include "game/main_window.h"
+#include "game/options.h"
 #include "game/screens.h"
 
 DDContext gContext;
@@ -59,7 +60,10 @@ void RunCreationSequence(platform::Window* window) {
     if (closed()) return;
     if (DDChangeDisplay(&gContext, window, kTitleClientWidth, kTitleClientHeight, 0) == 0) platform::MessageBox("DDChangeDisplay Error", nullptr);
     if (closed()) return;
-    if (DSCreate(&gSound, window) == 1) {
+    if (CurrentGameOptions().mute) {
+        // Asked to play no sound: the path taken without a sound device, without its warning.
+        gGame.soundEnabled = 0;
+    } else if (DSCreate(&gSound, window) == 1) {
         gGame.soundEnabled = 1;
     } else {
         platform::MessageBox(kTextNoSoundDevice, nullptr);

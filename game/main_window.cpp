@@ -2,6 +2,7 @@
 #include "game/main_window.h"
 
 #include "engine/display/context.h"
+#include "engine/display/present.h"
 #include "game/game_state.h"
 #include "game/lifecycle.h"
 #include "game/play.h"
@@ -9,6 +10,30 @@
 
 namespace {
 platform::Window* gMainWindow = nullptr;
+// The client size the game last gave its window, which its hit regions are laid out for.
+int32_t gPlacedWidth = kTitleClientWidth, gPlacedHeight = kTitleClientHeight;
+
+// Turns a release at (x, y) of the window's real client area into the coordinates the game's
+// regions are laid out in. The frame reaches the screen through the present's centred copy, so
+// when a window manager or fullscreen gives a client area of another size the point goes through
+// that same copy: to the frame, then to where the frame would show in the client area the game
+// asked for. False for a point on a bar around the picture, which hits nothing.
+bool ToLaidOutPoint(platform::Window* window, uint16_t* x, uint16_t* y) {
+    platform::Rect client{0, 0, 0, 0};
+    platform::GetClientRect(window, &client);
+    const int32_t width = client.right - client.left, height = client.bottom - client.top;
+    const DDSurface& frame = gContext.work;
+    if ((width == gPlacedWidth && height == gPlacedHeight) || frame.alphaPixels == nullptr) return true;
+    const DDCentredCopy shown = DDCentredCopyRects(width, height, frame.width, frame.height);
+    const DDCentredCopy laidOut = DDCentredCopyRects(gPlacedWidth, gPlacedHeight, frame.width, frame.height);
+    if (*x < shown.dest.left || *x >= shown.dest.right || *y < shown.dest.top || *y >= shown.dest.bottom) return false;
+    const int32_t frameX = *x - shown.dest.left + shown.source.left, frameY = *y - shown.dest.top + shown.source.top;
+    // A point of the frame outside the laid-out client area comes out negative or past its end,
+    // outside every region, as an unsigned 16-bit value would be.
+    *x = static_cast<uint16_t>(frameX - laidOut.source.left + laidOut.dest.left);
+    *y = static_cast<uint16_t>(frameY - laidOut.source.top + laidOut.dest.top);
+    return true;
+}
 
 void RedrawUnlessMinimised(platform::Window* window) {
     if (platform::IsIconic(window)) return;
@@ -30,6 +55,8 @@ bool RegisterMainWindowClass() { return platform::RegisterWindowClass(kWindowNam
 
 platform::Window* CreateMainWindow() {
     int32_t width = kTitleClientWidth, height = kTitleClientHeight;
+    gPlacedWidth = width;
+    gPlacedHeight = height;
     DDAdjustWindowSize(&gContext, &width, &height, kWindowStyle, kWindowExStyle, 0);
     // The creation sequence runs inside this call.
     platform::Window* window =
@@ -74,8 +101,12 @@ intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam
         case WM_LBUTTONUP:
             if (!platform::IsIconic(window)) {
                 const auto packed = static_cast<uint32_t>(lParam);
-                HandleClick(window, static_cast<uint16_t>(packed & 0xFFFF), static_cast<uint16_t>(packed >> 16));
+                auto x = static_cast<uint16_t>(packed & 0xFFFF), y = static_cast<uint16_t>(packed >> 16);
+                if (ToLaidOutPoint(window, &x, &y)) HandleClick(window, x, y);
             }
+            break;
+        case WM_KEYDOWN:
+            if (!platform::IsIconic(window)) HandleKey(window, static_cast<uint32_t>(wParam));
             break;
         default:
             break;
@@ -94,6 +125,8 @@ void PumpMessages() {
 
 void PlaceWindow(platform::Window* window, int32_t clientWidth, int32_t clientHeight) {
     int32_t width = clientWidth, height = clientHeight;
+    gPlacedWidth = clientWidth;
+    gPlacedHeight = clientHeight;
     DDAdjustWindowSize(&gContext, &width, &height, kWindowStyle, kWindowExStyle, 0);
     platform::SetWindowPos(window, HWND_TOP, 100, 0, width, height, SWP_SHOWWINDOW);
 }

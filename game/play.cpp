@@ -44,6 +44,12 @@ void StartNewGame(platform::Window* window) {
     gGame.moveInProgress = moving;
 }
 
+// What a click on the second thumbnail does: start a game, then redraw.
+void StartFromTitle(platform::Window* window) {
+    StartNewGame(window);
+    RedrawAndPresent(window);
+}
+
 void HandleTitleClick(platform::Window* window, uint16_t x, uint16_t y) {
     if (Contains(kTitleQuitRegion, x, y)) {
         RequestClose(window);
@@ -52,18 +58,49 @@ void HandleTitleClick(platform::Window* window, uint16_t x, uint16_t y) {
     // Without the second thumbnail there is nothing to click on to start a game.
     if (const DDSurface* second = gGame.thumbnail[1];
         second != nullptr && Contains(StartRegion(second->width, second->height), x, y)) {
-        StartNewGame(window);
+        StartFromTitle(window);
+        return;
     }
     RedrawAndPresent(window);
 }
 
-void MoveOnBoard(platform::Window* window, uint16_t x, uint16_t y) {
-    if (x <= kPanelWidth) return;
+// What the return button does; it works even while a move runs.
+void LeaveBoard(platform::Window* window) {
+    gGame.screen = GameScreen::Title;
+    ReturnToTitle(window);
+    RedrawAndPresent(window);
+}
+
+// No cell: off the board on both axes.
+constexpr CellPosition kNoCell{-1, -1};
+
+// The cell under a board click; kNoCell for a click left of the board (x = 64 included) or
+// without a picture.
+CellPosition CellAtPoint(uint16_t x, uint16_t y) {
+    if (x <= kPanelWidth) return kNoCell;
     const DDSurface* picture = gGame.puzzlePicture;
-    if (picture == nullptr) return;
+    if (picture == nullptr) return kNoCell;
     const int32_t cw = picture->width / kBoardSize, ch = picture->height / kBoardSize;
-    if (cw <= 0 || ch <= 0) return;
-    const int32_t c = (x - kPanelWidth) / cw, r = y / ch;
+    if (cw <= 0 || ch <= 0) return kNoCell;
+    return CellPosition{(x - kPanelWidth) / cw, y / ch};
+}
+
+// The cell whose piece an arrow key slides into the gap: the piece moves in the arrow's
+// direction (dx, dy), so it lies on the gap's other side. kNoCell when there is none.
+CellPosition CellForArrow(int32_t dx, int32_t dy) {
+    for (int32_t c = 0; c < kBoardSize; ++c) {
+        for (int32_t r = 0; r < kBoardSize; ++r) {
+            if (IsGap(CellAt(gGame.board, c, r))) return CellPosition{c - dx, r - dy};
+        }
+    }
+    return kNoCell;
+}
+
+// Slides the piece of `cell` into the gap next to it; nothing when the cell is off the board or
+// not next to the gap.
+void MoveCell(platform::Window* window, CellPosition cell) {
+    if (gGame.puzzlePicture == nullptr) return;
+    const int32_t c = cell.column, r = cell.row;
     if (!OnBoard(c, r)) return;
     int32_t dx = 0, dy = 0;
     if (!FindGapNeighbour(gGame.board, c, r, &dx, &dy)) return;
@@ -94,6 +131,16 @@ void MoveOnBoard(platform::Window* window, uint16_t x, uint16_t y) {
     if (!PlayStillCurrent(token)) return;
     DrawBoardScreen();
     PresentFrame();
+}
+
+// A board click, or the arrow key standing for one: nothing on the solved screen, dropped while
+// a move (or a start) is in progress.
+void MoveFromBoard(platform::Window* window, CellPosition cell) {
+    if (gGame.screen == GameScreen::Solved) return;
+    if (gGame.moveInProgress) return;
+    gGame.moveInProgress = 1;
+    MoveCell(window, cell);
+    gGame.moveInProgress = 0;
 }
 
 }  // namespace
@@ -149,20 +196,37 @@ void HandleClick(platform::Window* window, uint16_t x, uint16_t y) {
     }
     // The panel buttons sit at fixed client coordinates and work even while a move runs.
     if (Contains(kPanelReturnRegion, x, y)) {
-        gGame.screen = GameScreen::Title;
-        ReturnToTitle(window);
-        RedrawAndPresent(window);
+        LeaveBoard(window);
         return;
     }
     if (Contains(kPanelQuitRegion, x, y)) {
         RequestClose(window);
         return;
     }
-    if (gGame.screen == GameScreen::Solved) return;
-    if (gGame.moveInProgress) return;
-    gGame.moveInProgress = 1;
-    MoveOnBoard(window, x, y);
-    gGame.moveInProgress = 0;
+    MoveFromBoard(window, CellAtPoint(x, y));
+}
+
+void HandleKey(platform::Window* window, uint32_t key) {
+    if (gGame.screen == GameScreen::Title) {
+        // Return and Space stand for a click on the second thumbnail, which exists only when
+        // that thumbnail was loaded; without it they do what a click there does: redraw.
+        if (key != VK_RETURN && key != VK_SPACE) return;
+        if (gGame.thumbnail[1] != nullptr) {
+            StartFromTitle(window);
+        } else {
+            RedrawAndPresent(window);
+        }
+        return;
+    }
+    if (gGame.screen != GameScreen::Playing && gGame.screen != GameScreen::Solved) return;
+    switch (key) {
+        case VK_ESCAPE: LeaveBoard(window); return;
+        case VK_LEFT: MoveFromBoard(window, CellForArrow(-1, 0)); return;
+        case VK_RIGHT: MoveFromBoard(window, CellForArrow(1, 0)); return;
+        case VK_UP: MoveFromBoard(window, CellForArrow(0, -1)); return;
+        case VK_DOWN: MoveFromBoard(window, CellForArrow(0, 1)); return;
+        default: return;
+    }
 }
 
 PlayToken CurrentPlay(platform::Window* window) {

@@ -1,6 +1,6 @@
 // Playing the game: starting one, returning to the title, the reaction to a left-button release
-// (panel buttons, thumbnails, moves and the completion), and the check a running move makes that
-// its game is still the one on screen.
+// or a key (panel buttons, thumbnails, moves and the completion), and the check a running move
+// makes that its game is still the one on screen.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,10 @@ int32_t StartGame(platform::Window* window, const char* pictureName, int32_t bla
 int32_t ReturnToTitle(platform::Window* window);
 // One left-button release at client position (x, y).
 void HandleClick(platform::Window* window, uint16_t x, uint16_t y);
+// One key press (a VK_* code), standing for the click it names: on the title, Return and Space
+// start a game as the second thumbnail does; on the board, Escape returns as the return button
+// does and an arrow slides the piece that moves that way into the gap. Other keys do nothing.
+void HandleKey(platform::Window* window, uint32_t key);
 
 // What a move remembers of the game it belongs to. The game number counts the games started, so
 // a new game is told apart even when its picture reuses the old one's record.

@@ -45,8 +45,18 @@ constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_KEYDOWN = 0x0100;  // wParam: the key's virtual-key code (VK_*)
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_USER = 0x0400;
+
+// Virtual-key codes of WM_KEYDOWN.
+constexpr uint32_t VK_RETURN = 0x0D;
+constexpr uint32_t VK_ESCAPE = 0x1B;
+constexpr uint32_t VK_SPACE = 0x20;
+constexpr uint32_t VK_LEFT = 0x25;
+constexpr uint32_t VK_UP = 0x26;
+constexpr uint32_t VK_RIGHT = 0x27;
+constexpr uint32_t VK_DOWN = 0x28;
 
 constexpr uint32_t WA_ACTIVE = 1;      // wParam of WM_ACTIVATE when the window gains focus
 constexpr uint32_t SIZE_RESTORED = 0;  // wParam of WM_SIZE

@@ -33,6 +33,17 @@ void FillBlack(platform::Surface* primary, int32_t left, int32_t top, int32_t ri
 
 }  // namespace
 
+DDCentredCopy DDCentredCopyRects(int32_t clientWidth, int32_t clientHeight, int32_t frameWidth, int32_t frameHeight) {
+    const int32_t CW = clientWidth, CH = clientHeight, W = frameWidth, H = frameHeight;
+    const int32_t dx = CW > W ? (CW - W) / 2 : 0;
+    const int32_t dw = CW < W ? CW : W;
+    const int32_t dy = CH > H ? (CH - H) / 2 : 0;
+    const int32_t dh = CH < H ? CH : H;
+    const int32_t sx = dw < W ? (W - dw) / 2 : 0;
+    const int32_t sy = dh < H ? (H - dh) / 2 : 0;
+    return DDCentredCopy{DDRect{dx, dy, dx + dw, dy + dh}, DDRect{sx, sy, sx + dw, sy + dh}};
+}
+
 DDRect DDGetClientScreenRect(DDContext*, platform::Window* window) {
     platform::Rect client{0, 0, 0, 0};
     platform::GetClientRect(window, &client);
@@ -82,14 +93,9 @@ int32_t DDPresent(DDContext* context, int32_t stretch, int32_t periods) {
         FillBlack(primary, L, T, L + CW, T + (CH - H) / 2);
         FillBlack(primary, L, T + CH - (CH - H) / 2, L + CW, T + CH);
     }
-    const int32_t dx = CW > W ? (CW - W) / 2 : 0;
-    const int32_t dw = CW < W ? CW : W;
-    const int32_t dy = CH > H ? (CH - H) / 2 : 0;
-    const int32_t dh = CH < H ? CH : H;
-    const int32_t sx = dw < W ? (W - dw) / 2 : 0;
-    const int32_t sy = dh < H ? (H - dh) / 2 : 0;
-    platform::Rect dest{L + dx, T + dy, L + dx + dw, T + dy + dh};
-    platform::Rect source{sx, sy, sx + dw, sy + dh};
+    const DDCentredCopy copy = DDCentredCopyRects(CW, CH, W, H);
+    platform::Rect dest{L + copy.dest.left, T + copy.dest.top, L + copy.dest.right, T + copy.dest.bottom};
+    platform::Rect source{copy.source.left, copy.source.top, copy.source.right, copy.source.bottom};
     if (platform::Blt(primary, &dest, context->back.ddSurface, &source, DDBLT_WAIT, 0) != DD_OK) {
         RebuildDisplay(context, 50, false);
     }

@@ -8,6 +8,21 @@ intptr_t Pack(int32_t low, int32_t high) {
     return static_cast<intptr_t>((static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16));
 }
 
+// The virtual-key code of a key the game knows, 0 for any other.
+uint32_t VirtualKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    default: return 0;
+    }
+}
+
 void CloseMainWindow() {
     auto& live = sdl::LiveWindows();
     if (live.empty()) {
@@ -88,6 +103,13 @@ void Translate(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         TranslateWindowEvent(event.window);
         break;
+    case SDL_KEYDOWN: {
+        // Only the keys the game plays with; a held key repeats like the real keyboard does.
+        Window* window = sdl::WindowFromId(event.key.windowID);
+        const uint32_t key = VirtualKey(event.key.keysym.sym);
+        if (window != nullptr && key != 0) PostMessage(window, WM_KEYDOWN, key, 0);
+        break;
+    }
     default:
         break;
     }

@@ -15,6 +15,7 @@
 #include "game/game_state.h"
 #include "game/lifecycle.h"
 #include "game/main_window.h"
+#include "game/options.h"
 #include "game/play.h"
 #include "game/screens.h"
 #include "platform/headless/headless.h"
@@ -85,6 +86,19 @@ inline intptr_t PackPoint(int32_t x, int32_t y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) | ((static_cast<uint32_t>(y) & 0xFFFF) << 16));
 }
 
+inline bool SameBoard(const Board& a, const Board& b) {
+    for (int i = 0; i < 16; ++i) {
+        if (a.cells[i].homeColumn != b.cells[i].homeColumn || a.cells[i].homeRow != b.cells[i].homeRow) return false;
+    }
+    return true;
+}
+
+inline int32_t GapCount() {
+    int32_t gaps = 0;
+    for (const BoardCell& cell : gGame.board.cells) gaps += IsGap(cell) ? 1 : 0;
+    return gaps;
+}
+
 // Puts the engine, the sound device and the game back to their state at program start.
 inline void ResetGame() {
     DSRelease(&gSound);
@@ -96,6 +110,7 @@ inline void ResetGame() {
     DDConstructContext(&gContext);
     gSound = SoundContext{nullptr, nullptr};
     gGame = InitialGameState();
+    CurrentGameOptions() = GameOptions{};
     DDSetPumpHook(PumpMessages);
     RegisterMainWindowClass();  // once per process; later calls fail harmlessly
 }
@@ -158,6 +173,18 @@ protected:
     // Posts a click and dispatches that one message only, so what it posts stays queued.
     void ClickOnly(int32_t x, int32_t y) {
         PostClick(x, y);
+        platform::Message message;
+        ASSERT_TRUE(platform::PeekMessage(&message));
+        platform::DispatchMessage(&message);
+    }
+    void PostKey(uint32_t key) { platform::PostMessage(window, WM_KEYDOWN, key, 0); }
+    void Key(uint32_t key) {
+        PostKey(key);
+        PumpMessages();
+    }
+    // Posts a key and dispatches that one message only, so what it posts stays queued.
+    void KeyOnly(uint32_t key) {
+        PostKey(key);
         platform::Message message;
         ASSERT_TRUE(platform::PeekMessage(&message));
         platform::DispatchMessage(&message);

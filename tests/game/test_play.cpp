@@ -12,19 +12,6 @@ namespace {
 using namespace game_testing;
 using PlayTest = GameTest;
 
-bool SameBoard(const Board& a, const Board& b) {
-    for (int i = 0; i < 16; ++i) {
-        if (a.cells[i].homeColumn != b.cells[i].homeColumn || a.cells[i].homeRow != b.cells[i].homeRow) return false;
-    }
-    return true;
-}
-
-int32_t GapCount() {
-    int32_t gaps = 0;
-    for (const BoardCell& cell : gGame.board.cells) gaps += IsGap(cell) ? 1 : 0;
-    return gaps;
-}
-
 enum class Outcome { Nothing, Redraw, Start, Move, Return, Close };
 
 TEST_F(PlayTest, TitleRegionsAreInclusiveAndOnlyTheSecondThumbnailStarts) {

@@ -62,6 +62,31 @@ TEST_F(WindowTest, WithoutASoundDeviceTheGameWarnsOnceAndPlaysSilently) {
     EXPECT_EQ(platform::headless::MessageBoxes().size(), 1u);
 }
 
+TEST_F(WindowTest, MutedTheGameOpensNoSoundDeviceWarnsOfNothingAndPlaysSilently) {
+    // With a sound device there, and without one: mute is the silent path with no warning.
+    for (bool deviceFails : {false, true}) {
+        SCOPED_TRACE(deviceFails ? "no sound device" : "a sound device");
+        ResetGame();
+        CurrentGameOptions().mute = true;
+        platform::headless::SoundFaultSwitches().createDevice = deviceFails;
+        Create();
+        EXPECT_TRUE(platform::headless::MessageBoxes().empty());
+        EXPECT_EQ(platform::headless::SoundDevicesCreated(), 0);
+        EXPECT_EQ(gGame.soundEnabled, 0);
+        EXPECT_EQ(gGame.slideSound, nullptr);
+        EXPECT_EQ(gGame.completeSound, nullptr);
+        StartPlaying();
+        ArrangeWithGap({0, 3});
+        CellAt(gGame.board, 0, 3) = BoardCell{1, 3};
+        CellAt(gGame.board, 1, 3) = BoardCell{-1, -1};
+        Click(65, 3 * 180 + 10);  // a slide that completes the picture
+        EXPECT_EQ(gGame.screen, GameScreen::Solved);
+        EXPECT_TRUE(platform::headless::SoundBuffers().empty());
+        EXPECT_TRUE(platform::headless::MessageBoxes().empty());
+        platform::DestroyWindow(window);
+    }
+}
+
 TEST_F(WindowTest, DisplayFailuresAreReportedUntitledAndStartUpGoesOn) {
     platform::headless::DisplayFaults().createDisplay = true;
     Create();
