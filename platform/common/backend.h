@@ -62,30 +62,6 @@ namespace detail {
 std::deque<Message>& Queue();
 bool& LogDispatches();
 std::vector<Message>& DispatchLog();
-// Counts calls that change a window's style, position, size or z-order.
-int32_t& WindowChangeCalls();
-
-// Failure switches. The headless backend lets tests set them; the real backend leaves them off.
-struct DisplayFaults {
-    bool createDisplay = false;
-    bool cooperativeLevel = false;
-    bool displayMode = false;
-    int32_t createSurfaceFailures = 0;  // the next N off-screen creations fail
-    bool createPrimary = false;
-    bool surfaceDesc = false;
-    bool lock = false;
-    Result getDC = DD_OK;  // a code other than DD_OK makes GetSurfaceDC fail with it
-    bool releaseDC = false;
-    bool unlock = false;
-    bool createClipper = false;
-    bool clipperSetWindow = false;
-    bool setClipper = false;
-    bool blt = false;            // copies onto the primary surface fail
-    bool primaryLost = false;    // the primary surface reports lost
-    int32_t setStyleFailures = 0;  // the next N SetWindowStyle calls fail
-    int32_t setPosFailures = 0;    // the next N z-order-only SetWindowPos calls fail
-};
-DisplayFaults& Faults();
 
 // Text pixels, shared by both rasterisers: blends a coverage bitmap (0 = nothing, 255 = full) in
 // a 0x00BBGGRR colour into an off-screen surface at (x, y), and fills a rectangle; both clip.
@@ -108,6 +84,33 @@ std::string RunningExecutablePath();
 std::vector<std::string> InstalledDataFolders(const std::string& executablePath);
 
 // ---- hooks each backend implements ------------------------------------------------------
+// The calls that ask whether they are to fail before they do their work.
+enum class Fault {
+    CreateDisplay,
+    CooperativeLevel,
+    DisplayMode,
+    CreatePrimary,
+    CreateOffscreen,
+    SurfaceDesc,
+    Lock,
+    Unlock,
+    PrimaryLost,  // the primary surface reports lost
+    GetDC,
+    ReleaseDC,
+    SetClipper,
+    BltToPrimary,
+    CreateClipper,
+    ClipperSetWindow,
+    SetWindowStyle,
+    PlaceWindow,  // SetWindowPos that moves or sizes
+    SetZOrder,    // SetWindowPos that only changes the z-order
+};
+// DD_OK when the call goes on; otherwise the result it fails with. Every SetWindowStyle and
+// SetWindowPos on a live window asks once. The real backend always answers DD_OK; the headless
+// backend answers from the switches tests set, and counts window calls by their questions.
+Result InjectedFailure(Fault call);
+inline bool ShouldFail(Fault call) { return InjectedFailure(call) != DD_OK; }
+
 // The program path the installed data folders are found from (the real backend: the running
 // program's).
 std::string ExecutablePath();

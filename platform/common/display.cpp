@@ -56,7 +56,7 @@ Rect ClipRect(const Surface* surface) {
 Result CreateDisplay(Display** out) {
     if (out == nullptr) return DDERR_INVALIDPARAMS;
     *out = nullptr;
-    if (detail::Faults().createDisplay) return DDERR_GENERIC;
+    if (detail::ShouldFail(detail::Fault::CreateDisplay)) return DDERR_GENERIC;
     DisplayMode mode{};
     if (!detail::QueryDisplayMode(&mode)) return DDERR_GENERIC;
     *out = new Display{mode};
@@ -65,12 +65,12 @@ Result CreateDisplay(Display** out) {
 
 Result SetCooperativeLevel(Display* display, Window*, uint32_t) {
     if (display == nullptr) return DDERR_INVALIDOBJECT;
-    return detail::Faults().cooperativeLevel ? DDERR_GENERIC : DD_OK;
+    return detail::ShouldFail(detail::Fault::CooperativeLevel) ? DDERR_GENERIC : DD_OK;
 }
 
 Result GetDisplayMode(Display* display, DisplayMode* out) {
     if (display == nullptr || out == nullptr) return DDERR_INVALIDOBJECT;
-    if (detail::Faults().displayMode) return DDERR_GENERIC;
+    if (detail::ShouldFail(detail::Fault::DisplayMode)) return DDERR_GENERIC;
     if (detail::QueryDisplayMode(&display->mode) == false) return DDERR_GENERIC;
     *out = display->mode;
     return DD_OK;
@@ -88,12 +88,11 @@ Result CreateSurface(Display* display, uint32_t caps, uint32_t width, uint32_t h
     if (out == nullptr) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (display == nullptr) return DDERR_INVALIDOBJECT;
-    auto& faults = detail::Faults();
     auto* surface = new (std::nothrow) Surface();
     if (surface == nullptr) return DDERR_OUTOFMEMORY;
     surface->bitsPerPixel = display->mode.bitsPerPixel;
     if (caps & DDSCAPS_PRIMARYSURFACE) {
-        if (faults.createPrimary) {
+        if (detail::ShouldFail(detail::Fault::CreatePrimary)) {
             delete surface;
             return DDERR_GENERIC;
         }
@@ -104,8 +103,7 @@ Result CreateSurface(Display* display, uint32_t caps, uint32_t width, uint32_t h
         *out = surface;
         return DD_OK;
     }
-    if (faults.createSurfaceFailures > 0) {
-        --faults.createSurfaceFailures;
+    if (detail::ShouldFail(detail::Fault::CreateOffscreen)) {
         delete surface;
         return DDERR_GENERIC;
     }
@@ -128,7 +126,7 @@ Result CreateSurface(Display* display, uint32_t caps, uint32_t width, uint32_t h
 
 Result GetSurfaceDesc(Surface* surface, SurfaceDesc* out) {
     if (surface == nullptr || out == nullptr) return DDERR_INVALIDPARAMS;
-    if (detail::Faults().surfaceDesc) return DDERR_GENERIC;
+    if (detail::ShouldFail(detail::Fault::SurfaceDesc)) return DDERR_GENERIC;
     *out = SurfaceDesc{surface->width, surface->height, surface->bitsPerPixel, surface->pitch};
     return DD_OK;
 }
@@ -137,7 +135,7 @@ Result LockSurface(Surface* surface, uint32_t, void** pixels) {
     if (surface == nullptr || pixels == nullptr) return DDERR_INVALIDPARAMS;
     *pixels = nullptr;
     if (surface->lost) return DDERR_SURFACELOST;
-    if (surface->primary || detail::Faults().lock) return DDERR_GENERIC;
+    if (surface->primary || detail::ShouldFail(detail::Fault::Lock)) return DDERR_GENERIC;
     if (surface->locked) return DDERR_SURFACEBUSY;
     surface->locked = true;
     *pixels = surface->pixels.data();
@@ -146,7 +144,7 @@ Result LockSurface(Surface* surface, uint32_t, void** pixels) {
 
 Result UnlockSurface(Surface* surface, void*) {
     if (surface == nullptr) return DDERR_INVALIDPARAMS;
-    if (detail::Faults().unlock) return DDERR_GENERIC;
+    if (detail::ShouldFail(detail::Fault::Unlock)) return DDERR_GENERIC;
     if (!surface->locked) return DDERR_GENERIC;
     surface->locked = false;
     return DD_OK;
@@ -154,7 +152,7 @@ Result UnlockSurface(Surface* surface, void*) {
 
 Result IsSurfaceLost(Surface* surface) {
     if (surface == nullptr) return DDERR_INVALIDOBJECT;
-    if (surface->lost || (surface->primary && detail::Faults().primaryLost)) return DDERR_SURFACELOST;
+    if (surface->lost || (surface->primary && detail::ShouldFail(detail::Fault::PrimaryLost))) return DDERR_SURFACELOST;
     return DD_OK;
 }
 
@@ -175,7 +173,7 @@ Result SetColorKey(Surface* surface, uint32_t, uint32_t key) {
 Result GetSurfaceDC(Surface* surface, DeviceContext** out) {
     if (surface == nullptr || out == nullptr) return DDERR_INVALIDPARAMS;
     *out = nullptr;
-    Result fault = detail::Faults().getDC;
+    Result fault = detail::InjectedFailure(detail::Fault::GetDC);
     if (fault != DD_OK) return fault;
     if (surface->primary) return DDERR_UNSUPPORTED;
     if (surface->dc != nullptr) return DDERR_GENERIC;  // one device context at a time
@@ -187,7 +185,7 @@ Result GetSurfaceDC(Surface* surface, DeviceContext** out) {
 
 Result ReleaseSurfaceDC(Surface* surface, DeviceContext* dc) {
     if (surface == nullptr || dc == nullptr || surface->dc != dc) return DDERR_INVALIDPARAMS;
-    if (detail::Faults().releaseDC) return DDERR_GENERIC;
+    if (detail::ShouldFail(detail::Fault::ReleaseDC)) return DDERR_GENERIC;
     delete surface->dc;
     surface->dc = nullptr;
     return DD_OK;
@@ -195,7 +193,7 @@ Result ReleaseSurfaceDC(Surface* surface, DeviceContext* dc) {
 
 Result SetSurfaceClipper(Surface* surface, Clipper* clipper) {
     if (surface == nullptr) return DDERR_INVALIDPARAMS;
-    if (detail::Faults().setClipper) return DDERR_GENERIC;
+    if (detail::ShouldFail(detail::Fault::SetClipper)) return DDERR_GENERIC;
     surface->clipper = clipper;
     return DD_OK;
 }
@@ -207,7 +205,7 @@ Result Blt(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRec
     bool fill = (flags & DDBLT_COLORFILL) != 0;
     if (!fill && (src == nullptr || src->primary)) return DDERR_INVALIDPARAMS;
     if (!fill && src->lost) return DDERR_SURFACELOST;
-    if (dest->primary && detail::Faults().blt) return DDERR_GENERIC;
+    if (dest->primary && detail::ShouldFail(detail::Fault::BltToPrimary)) return DDERR_GENERIC;
 
     Rect d = destRect ? *destRect : Rect{0, 0, static_cast<int32_t>(dest->width), static_cast<int32_t>(dest->height)};
     Rect s{0, 0, 0, 0};
@@ -286,14 +284,14 @@ Result CreateClipper(Display* display, uint32_t, Clipper** out) {
     if (out == nullptr) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (display == nullptr) return DDERR_INVALIDOBJECT;
-    if (detail::Faults().createClipper) return DDERR_GENERIC;
+    if (detail::ShouldFail(detail::Fault::CreateClipper)) return DDERR_GENERIC;
     *out = new Clipper();
     return DD_OK;
 }
 
 Result ClipperSetWindow(Clipper* clipper, uint32_t, Window* window) {
     if (clipper == nullptr) return DDERR_INVALIDPARAMS;
-    if (detail::Faults().clipperSetWindow) return DDERR_GENERIC;
+    if (detail::ShouldFail(detail::Fault::ClipperSetWindow)) return DDERR_GENERIC;
     clipper->window = window;
     return DD_OK;
 }

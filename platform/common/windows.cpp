@@ -65,14 +65,6 @@ std::vector<Message>& DispatchLog() {
     static std::vector<Message> log;
     return log;
 }
-int32_t& WindowChangeCalls() {
-    static int32_t calls = 0;
-    return calls;
-}
-DisplayFaults& Faults() {
-    static DisplayFaults faults;
-    return faults;
-}
 }  // namespace detail
 
 bool RegisterWindowClass(const char* className, uint32_t classStyle, WindowProc proc) {
@@ -177,12 +169,7 @@ intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t, intptr_t) {
 
 uint32_t SetWindowStyle(Window* window, uint32_t style) {
     if (window == nullptr || window->destroyed) return 0;
-    ++detail::WindowChangeCalls();
-    auto& faults = detail::Faults();
-    if (faults.setStyleFailures > 0) {
-        --faults.setStyleFailures;
-        return 0;
-    }
+    if (detail::ShouldFail(detail::Fault::SetWindowStyle)) return 0;
     uint32_t previous = window->style;
     window->style = style;
     // A window whose style was 0 reports 0 as its previous style, which reads as failure; the
@@ -195,14 +182,9 @@ uint32_t GetWindowStyle(Window* window) { return (window && !window->destroyed) 
 bool SetWindowPos(Window* window, intptr_t insertAfter, int32_t x, int32_t y, int32_t width, int32_t height,
                   uint32_t flags) {
     if (window == nullptr || window->destroyed) return false;
-    ++detail::WindowChangeCalls();
     bool move = (flags & SWP_NOMOVE) == 0;
     bool size = (flags & SWP_NOSIZE) == 0;
-    auto& faults = detail::Faults();
-    if (!move && !size && faults.setPosFailures > 0) {
-        --faults.setPosFailures;
-        return false;
-    }
+    if (detail::ShouldFail(move || size ? detail::Fault::PlaceWindow : detail::Fault::SetZOrder)) return false;
     // A window sent to the bottom of the z-order stops being topmost.
     if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM) {
         window->topmost = insertAfter == HWND_TOPMOST;

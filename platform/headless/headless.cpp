@@ -2,10 +2,9 @@
 // sleeps or waits, message boxes recorded instead of shown; everything scriptable by tests.
 #include "platform/headless/headless.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <cstring>
+
+#include "platform/common/backend.h"
 
 namespace platform {
 namespace {
@@ -22,6 +21,8 @@ struct State {
     Window* lastWindow = nullptr;
     std::vector<headless::MessageBoxRecord> boxes;
     void (*boxHook)(const headless::MessageBoxRecord&) = nullptr;
+    headless::DisplayFaults faults;
+    int32_t windowChangeCalls = 0;
 };
 
 State& S() {
@@ -46,28 +47,6 @@ uint32_t ScreenPitch() {
 
 void AllocateScreen() { S().screen.assign(static_cast<size_t>(ScreenPitch()) * S().screenHeight, 0); }
 
-bool WriteRgbPng(const char* path, int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int32_t y = 0; y < height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * width * 3));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 }  // namespace
 
 // ---- hooks of the shared code ---------------------------------------------------------------
@@ -76,6 +55,37 @@ namespace detail {
 void PollEvents(bool) {}  // nothing arrives but what a test posts
 
 std::string ExecutablePath() { return Executable().set ? Executable().path : RunningExecutablePath(); }
+
+Result InjectedFailure(Fault call) {
+    headless::DisplayFaults& f = S().faults;
+    auto failIf = [](bool fail) { return fail ? DDERR_GENERIC : DD_OK; };
+    auto countDown = [](int32_t* failures) {
+        if (*failures <= 0) return DD_OK;
+        --*failures;
+        return DDERR_GENERIC;
+    };
+    switch (call) {
+        case Fault::CreateDisplay: return failIf(f.createDisplay);
+        case Fault::CooperativeLevel: return failIf(f.cooperativeLevel);
+        case Fault::DisplayMode: return failIf(f.displayMode);
+        case Fault::CreatePrimary: return failIf(f.createPrimary);
+        case Fault::CreateOffscreen: return countDown(&f.createSurfaceFailures);
+        case Fault::SurfaceDesc: return failIf(f.surfaceDesc);
+        case Fault::Lock: return failIf(f.lock);
+        case Fault::Unlock: return failIf(f.unlock);
+        case Fault::PrimaryLost: return failIf(f.primaryLost);
+        case Fault::GetDC: return f.getDC;
+        case Fault::ReleaseDC: return failIf(f.releaseDC);
+        case Fault::SetClipper: return failIf(f.setClipper);
+        case Fault::BltToPrimary: return failIf(f.blt);
+        case Fault::CreateClipper: return failIf(f.createClipper);
+        case Fault::ClipperSetWindow: return failIf(f.clipperSetWindow);
+        case Fault::SetWindowStyle: ++S().windowChangeCalls; return countDown(&f.setStyleFailures);
+        case Fault::PlaceWindow: ++S().windowChangeCalls; return DD_OK;
+        case Fault::SetZOrder: ++S().windowChangeCalls; return countDown(&f.setPosFailures);
+    }
+    return DD_OK;
+}
 
 bool NativeCreateWindow(Window* window) {
     S().lastWindow = window;
@@ -140,10 +150,8 @@ namespace headless {
 void Reset() {
     S() = State{};
     detail::Queue().clear();
-    detail::Faults() = detail::DisplayFaults{};
     detail::LogDispatches() = true;
     detail::DispatchLog().clear();
-    detail::WindowChangeCalls() = 0;
     Executable() = ExecutableSetting{true, {}};
 }
 
@@ -190,49 +198,37 @@ void SetIconic(Window* window, bool iconic) {
 }
 std::vector<Message>& Dispatched() { return detail::DispatchLog(); }
 std::deque<Message>& PendingMessages() { return detail::Queue(); }
-int32_t WindowChangeCalls() { return detail::WindowChangeCalls(); }
+int32_t WindowChangeCalls() { return S().windowChangeCalls; }
+bool IsWindowVisible(const Window* window) { return window != nullptr && window->visible; }
+bool IsWindowTopmost(const Window* window) { return window != nullptr && window->topmost; }
 
 std::vector<MessageBoxRecord>& MessageBoxes() { return S().boxes; }
 void SetMessageBoxHook(void (*hook)(const MessageBoxRecord&)) { S().boxHook = hook; }
 
-detail::DisplayFaults& DisplayFaults() { return detail::Faults(); }
+DisplayFaults& DisplayFaultSwitches() { return S().faults; }
 void SetSurfaceLost(Surface* surface, bool lost) {
     if (surface) surface->lost = lost;
 }
 
-bool WritePng32(const char* path, const uint32_t* words, int32_t width, int32_t height, int32_t stride) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            uint32_t p = words[static_cast<size_t>(y) * stride + x];
-            uint8_t* o = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-            o[0] = static_cast<uint8_t>(p >> 16);
-            o[1] = static_cast<uint8_t>(p >> 8);
-            o[2] = static_cast<uint8_t>(p);
-        }
-    }
-    return WriteRgbPng(path, width, height, rgb);
-}
+bool IsSurfaceLocked(const Surface* surface) { return surface != nullptr && surface->locked; }
+bool IsPrimarySurface(const Surface* surface) { return surface != nullptr && surface->primary; }
+Clipper* SurfaceClipper(const Surface* surface) { return surface ? surface->clipper : nullptr; }
+DeviceContext* SurfaceDeviceContext(const Surface* surface) { return surface ? surface->dc : nullptr; }
+Window* ClipperWindow(const Clipper* clipper) { return clipper ? clipper->window : nullptr; }
 
-bool WriteScreenPng(const char* path) {
+std::vector<uint32_t> ScreenRgb() {
     int32_t w = static_cast<int32_t>(S().screenWidth), h = static_cast<int32_t>(S().screenHeight);
-    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    std::vector<uint32_t> rgb(static_cast<size_t>(w) * h);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
             uint32_t p = ScreenPixel(x, y);
-            uint8_t* o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
             if (S().screenBits == 16) {
-                o[0] = static_cast<uint8_t>(((p >> 11) & 0x1F) << 3);
-                o[1] = static_cast<uint8_t>(((p >> 5) & 0x3F) << 2);
-                o[2] = static_cast<uint8_t>((p & 0x1F) << 3);
-            } else {
-                o[0] = static_cast<uint8_t>(p >> 16);
-                o[1] = static_cast<uint8_t>(p >> 8);
-                o[2] = static_cast<uint8_t>(p);
+                p = (((p >> 11) & 0x1F) << 19) | (((p >> 5) & 0x3F) << 10) | ((p & 0x1F) << 3);
             }
+            rgb[static_cast<size_t>(y) * w + x] = p & 0xFFFFFF;
         }
     }
-    return WriteRgbPng(path, w, h, rgb);
+    return rgb;
 }
 
 }  // namespace headless

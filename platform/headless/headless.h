@@ -1,12 +1,14 @@
 // Test controls of the headless backend: the screen, the clock, the message queue, recorded
-// message boxes and failure switches. Only tests (and tools that run without a window) use it.
+// message boxes and failure switches. Only tests, benchmarks and fuzzers (and tools that run
+// without a window) use it.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
-#include "platform/common/backend.h"
+#include "platform/platform.h"
 
 namespace platform::headless {
 
@@ -39,7 +41,9 @@ void SetIconic(Window* window, bool iconic);
 // Dispatched messages, in order, while recording is on (Reset turns it on).
 std::vector<Message>& Dispatched();
 std::deque<Message>& PendingMessages();
-int32_t WindowChangeCalls();  // SetWindowStyle and SetWindowPos calls so far
+int32_t WindowChangeCalls();  // SetWindowStyle and SetWindowPos calls on live windows so far
+bool IsWindowVisible(const Window* window);
+bool IsWindowTopmost(const Window* window);
 
 // ---- message boxes --------------------------------------------------------------------------
 struct MessageBoxRecord {
@@ -57,14 +61,36 @@ void SetMessageBoxHook(void (*hook)(const MessageBoxRecord&));
 // the build's own data by accident. The player's folder comes from XDG_DATA_HOME and HOME.
 void SetExecutablePath(const std::string& path);
 
-// ---- failures -------------------------------------------------------------------------------
-detail::DisplayFaults& DisplayFaults();
+// ---- failures ------------------------------------------------------------------------------
+struct DisplayFaults {
+    bool createDisplay = false;
+    bool cooperativeLevel = false;
+    bool displayMode = false;
+    int32_t createSurfaceFailures = 0;  // the next N off-screen creations fail
+    bool createPrimary = false;
+    bool surfaceDesc = false;
+    bool lock = false;
+    Result getDC = DD_OK;  // a code other than DD_OK makes GetSurfaceDC fail with it
+    bool releaseDC = false;
+    bool unlock = false;
+    bool createClipper = false;
+    bool clipperSetWindow = false;
+    bool setClipper = false;
+    bool blt = false;              // copies onto the primary surface fail
+    bool primaryLost = false;      // the primary surface reports lost
+    int32_t setStyleFailures = 0;  // the next N SetWindowStyle calls fail
+    int32_t setPosFailures = 0;    // the next N z-order-only SetWindowPos calls fail
+};
+DisplayFaults& DisplayFaultSwitches();
 void SetSurfaceLost(Surface* surface, bool lost);
 
-// ---- pictures of what a test saw ----------------------------------------------------------
-// Writes 0xAARRGGBB words (alpha ignored) with a row stride in words as an RGB PNG.
-bool WritePng32(const char* path, const uint32_t* words, int32_t width, int32_t height, int32_t stride);
-// Writes the screen (either depth) as an RGB PNG.
-bool WriteScreenPng(const char* path);
+// ---- surfaces -------------------------------------------------------------------------------
+bool IsSurfaceLocked(const Surface* surface);
+bool IsPrimarySurface(const Surface* surface);
+Clipper* SurfaceClipper(const Surface* surface);
+DeviceContext* SurfaceDeviceContext(const Surface* surface);  // null while none is out
+Window* ClipperWindow(const Clipper* clipper);
+// The screen's pixels as 0x00RRGGBB words, row after row (16-bit pixels widened).
+std::vector<uint32_t> ScreenRgb();
 
 }  // namespace platform::headless

@@ -64,6 +64,6 @@ struct DisplayFixture : public testing_support::EngineFixture {
 };
 
 inline auto& Boxes() { return platform::headless::MessageBoxes(); }
-inline auto& Faults() { return platform::headless::DisplayFaults(); }
+inline auto& Faults() { return platform::headless::DisplayFaultSwitches(); }
 
 }  // namespace display_test

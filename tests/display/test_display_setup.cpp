@@ -68,7 +68,7 @@ TEST_F(SetupTest, WindowedStyleIsGivenOnceAndRetriedUntilItHolds) {
 
     EXPECT_EQ(DDSetWindowed(context.get(), window, 640, 720, 0), 1);
     EXPECT_EQ(platform::GetWindowStyle(window), 0x90CA0000u);
-    EXPECT_TRUE(window->topmost);
+    EXPECT_TRUE(platform::headless::IsWindowTopmost(window));
     EXPECT_EQ(context->screenMode, 8);
     // Three calls that hold and five failed ones, each failure followed by 50 ms and a pump.
     EXPECT_EQ(platform::headless::WindowChangeCalls() - before, 8);
@@ -89,9 +89,9 @@ TEST_F(SetupTest, StyleGoesToTheContextsWindowAndTheZOrderToTheOneGiven) {
     context->window = window;
     EXPECT_EQ(DDSetWindowed(context.get(), other, 640, 720, 0), 1);
     EXPECT_EQ(platform::GetWindowStyle(window), 0x90CA0000u);
-    EXPECT_FALSE(window->topmost);
+    EXPECT_FALSE(platform::headless::IsWindowTopmost(window));
     EXPECT_NE(platform::GetWindowStyle(other), 0x90CA0000u);
-    EXPECT_TRUE(other->topmost);
+    EXPECT_TRUE(platform::headless::IsWindowTopmost(other));
     platform::DestroyWindow(other);
 }
 
@@ -134,11 +134,11 @@ TEST_P(SetupDepthTest, BuiltDisplayHasItsThreeSurfacesOutsideTheList) {
     EXPECT_EQ(back.bitsPerPixel, static_cast<int32_t>(GetParam()));
     EXPECT_NE(back.lockedPixels, nullptr);
     ASSERT_NE(back.ddSurface, nullptr);
-    EXPECT_TRUE(back.ddSurface->locked);
+    EXPECT_TRUE(platform::headless::IsSurfaceLocked(back.ddSurface));
 
     const DDSurface& primary = context->primary;
     ASSERT_NE(primary.ddSurface, nullptr);
-    EXPECT_TRUE(primary.ddSurface->primary);
+    EXPECT_TRUE(platform::headless::IsPrimarySurface(primary.ddSurface));
     EXPECT_EQ(primary.lockedPixels, nullptr);
     EXPECT_EQ(primary.width, 1280);
     EXPECT_EQ(primary.height, 1024);
@@ -146,8 +146,8 @@ TEST_P(SetupDepthTest, BuiltDisplayHasItsThreeSurfacesOutsideTheList) {
     EXPECT_EQ(primary.context, context.get());
 
     ASSERT_NE(context->clipper, nullptr);
-    EXPECT_EQ(context->clipper->window, window);
-    EXPECT_EQ(primary.ddSurface->clipper, context->clipper);
+    EXPECT_EQ(platform::headless::ClipperWindow(context->clipper), window);
+    EXPECT_EQ(platform::headless::SurfaceClipper(primary.ddSurface), context->clipper);
     EXPECT_EQ(List(), std::vector<DDSurface*>{picture});
     EXPECT_TRUE(Boxes().empty());
 
@@ -169,11 +169,11 @@ TEST_P(SetupDepthTest, BuildingTwiceReplacesTheFirstSet) {
     platform::Window* second = MakeWindow(0, 0, 300, 300);
     ASSERT_EQ(DDChangeDisplay(context.get(), second, 320, 200, 0), 1);
     EXPECT_EQ(context->window, second);
-    EXPECT_EQ(context->clipper->window, second);
+    EXPECT_EQ(platform::headless::ClipperWindow(context->clipper), second);
     EXPECT_EQ(context->work.width, 320);
     EXPECT_EQ(context->back.width, 320);
     EXPECT_EQ(context->back.height, 200);
-    EXPECT_TRUE(context->back.ddSurface->locked);
+    EXPECT_TRUE(platform::headless::IsSurfaceLocked(context->back.ddSurface));
     EXPECT_EQ(List(), (std::vector<DDSurface*>{a, b}));
     // The first set is given up (the sanitizer build would report its surfaces and clipper).
     platform::DestroyWindow(second);
@@ -181,7 +181,7 @@ TEST_P(SetupDepthTest, BuildingTwiceReplacesTheFirstSet) {
 
 struct BuildFailure {
     const char* name;
-    void (*arrange)(platform::detail::DisplayFaults&);
+    void (*arrange)(platform::headless::DisplayFaults&);
     bool primary, back, work, clipper;  // what is left in place
 };
 
@@ -205,12 +205,12 @@ TEST_F(SetupTest, EachFailedStepReturnsZeroAndKeepsWhatWasMade) {
         EXPECT_EQ(DDHasWorkSurface(context.get()) == 1, c.work) << c.name;
         EXPECT_EQ(context->clipper != nullptr, c.clipper) << c.name;
         EXPECT_TRUE(List().empty()) << c.name;
-        Faults() = platform::detail::DisplayFaults{};
+        Faults() = platform::headless::DisplayFaults{};
     }
     EXPECT_TRUE(Boxes().empty());
     // The next build releases whatever the last failure left and succeeds.
     EXPECT_EQ(DDChangeDisplay(context.get(), window, 640, 720, 0), 1);
-    EXPECT_EQ(context->primary.ddSurface->clipper, context->clipper);
+    EXPECT_EQ(platform::headless::SurfaceClipper(context->primary.ddSurface), context->clipper);
 }
 
 // A rebuild that runs inside the work surface's pump leaves a clipper on the primary surface it
@@ -224,7 +224,7 @@ void RebuildOnceThenRefuseClippers() {
     if (nested || gNestedContext == nullptr) return;
     nested = true;
     DDChangeDisplay(gNestedContext, gNestedWindow, 640, 720, 0);
-    platform::headless::DisplayFaults().createClipper = true;
+    platform::headless::DisplayFaultSwitches().createClipper = true;
     nested = false;
     gNestedContext = nullptr;
 }
@@ -239,7 +239,7 @@ TEST_F(SetupTest, NestedRebuildsClipperIsNotLeftOnThePrimarySurface) {
     EXPECT_EQ(DDChangeDisplay(context.get(), window, 640, 720, 0), 0);
     ASSERT_NE(context->primary.ddSurface, nullptr);
     EXPECT_EQ(context->clipper, nullptr);
-    EXPECT_EQ(context->primary.ddSurface->clipper, nullptr);
+    EXPECT_EQ(platform::headless::SurfaceClipper(context->primary.ddSurface), nullptr);
     DDSetPumpHook(CountPump);
 }
 

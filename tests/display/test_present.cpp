@@ -61,7 +61,7 @@ struct PresentTest : public DisplayFixture {
                 }
                 const uint32_t actual = headless::ScreenPixel(x, y);
                 if (actual != expected) {
-                    headless::WriteScreenPng((std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    testing_support::WriteScreenPng((std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                                               ".screen.png")
                                                  .c_str());
                     FAIL() << "screen (" << x << ", " << y << "): " << std::hex << actual << " instead of " << expected;
@@ -94,7 +94,7 @@ TEST_P(GeometryTest, PictureIsCentredBetweenBlackBarsOrCutEqually) {
     for (const auto& b : g.bars) bars.push_back(At(b));
     ExpectScreen(At(g.dest), g.source, bars);
     EXPECT_EQ(context->back.lockedPixels, nullptr);  // the frame step's lock was given back
-    EXPECT_FALSE(context->back.ddSurface->locked);
+    EXPECT_FALSE(platform::headless::IsSurfaceLocked(context->back.ddSurface));
     EXPECT_EQ(headless::VerticalBlankWaits(), 1);
     EXPECT_TRUE(Boxes().empty());
 }
@@ -183,7 +183,7 @@ TEST_F(PresentTest, LostPrimarySurfaceIsRebuiltAndTheFrameDropped) {
     EXPECT_EQ(DDCheckSurface(&context->primary), 1);
     EXPECT_EQ(DDHasWorkSurface(context.get()), 1);
     EXPECT_NE(context->back.lockedPixels, nullptr);
-    EXPECT_EQ(context->primary.ddSurface->clipper, context->clipper);
+    EXPECT_EQ(platform::headless::SurfaceClipper(context->primary.ddSurface), context->clipper);
     EXPECT_EQ(headless::ScreenPixel(L, T), marker);
     EXPECT_TRUE(Boxes().empty());
 }

@@ -62,7 +62,7 @@ TEST_P(DepthTest, DisplaySurfaceIsLockedListedAndInTheDisplayDepth) {
     EXPECT_EQ(surface->height, 3);
     EXPECT_EQ(surface->pitch, GetParam() == 16 ? 644 * 2 : 642 * 4);
     EXPECT_NE(surface->lockedPixels, nullptr);
-    EXPECT_TRUE(surface->ddSurface->locked);
+    EXPECT_TRUE(platform::headless::IsSurfaceLocked(surface->ddSurface));
     EXPECT_EQ(surface->dc, nullptr);
     EXPECT_EQ(List(), std::vector<DDSurface*>{surface});
     EXPECT_EQ(gPumps, 1);
@@ -305,13 +305,13 @@ TEST_F(SurfaceTest, LockIsTakenOnceAndGivenBackOnce) {
     EXPECT_EQ(DDReleaseSurfaceDC(surface), 1);
     EXPECT_EQ(surface->lockedPixels, nullptr);
     EXPECT_EQ(surface->dc, nullptr);
-    EXPECT_FALSE(surface->ddSurface->locked);
-    EXPECT_EQ(surface->ddSurface->dc, nullptr);
+    EXPECT_FALSE(platform::headless::IsSurfaceLocked(surface->ddSurface));
+    EXPECT_EQ(platform::headless::SurfaceDeviceContext(surface->ddSurface), nullptr);
     EXPECT_EQ(DDReleaseSurfaceDC(surface), 1);  // nothing held: nothing to give back
 
     int32_t bits = 0, width = 0, height = 0, pitch = 0;
     EXPECT_NE(DDGetSurfaceDC(surface, nullptr, &bits, &width, &height, &pitch), nullptr);
-    EXPECT_TRUE(surface->ddSurface->locked);
+    EXPECT_TRUE(platform::headless::IsSurfaceLocked(surface->ddSurface));
     EXPECT_EQ(bits, 32);
     EXPECT_EQ(width, 6);
     EXPECT_EQ(height, 6);
@@ -419,7 +419,7 @@ TEST_P(DepthTest, KeyIsTakenFromThePixelAtItsPlace) {
     EXPECT_EQ(DDHasColorKey(surface), 1);
     EXPECT_EQ(DDGetColorKey(surface), 0xFF00F81Fu);  // 16 bits, or the colour of the 32-bit word
     EXPECT_EQ(surface->lockedPixels, nullptr);  // the surface ends unlocked
-    EXPECT_FALSE(surface->ddSurface->locked);
+    EXPECT_FALSE(platform::headless::IsSurfaceLocked(surface->ddSurface));
 
     DDSetColorKeyFromPixel(surface, 5, 2);
     EXPECT_EQ(DDGetColorKey(surface), 0xFF001234u);

@@ -88,7 +88,7 @@ TEST_F(WindowTest, MutedTheGameOpensNoSoundDeviceWarnsOfNothingAndPlaysSilently)
 }
 
 TEST_F(WindowTest, DisplayFailuresAreReportedUntitledAndStartUpGoesOn) {
-    platform::headless::DisplayFaults().createDisplay = true;
+    platform::headless::DisplayFaultSwitches().createDisplay = true;
     Create();
     std::vector<std::string> untitled;
     for (const auto& box : platform::headless::MessageBoxes())

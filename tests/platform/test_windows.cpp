@@ -321,18 +321,18 @@ TEST_F(WindowsTest, PlacementOfAMinimisedWindowSaysSoAndADestroyedOneFails) {
 TEST_F(WindowsTest, TopmostAndShowFlagsReachTheWindow) {
     Window* window = CreateWindow(0, kClass, "hidden", WS_POPUP, 0, 0, 10, 10);
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->visible);
+    EXPECT_FALSE(headless::IsWindowVisible(window));
     EXPECT_TRUE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW));
-    EXPECT_TRUE(window->topmost);
-    EXPECT_TRUE(window->visible);
+    EXPECT_TRUE(headless::IsWindowTopmost(window));
+    EXPECT_TRUE(headless::IsWindowVisible(window));
     EXPECT_TRUE(SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
-    EXPECT_FALSE(window->topmost);
+    EXPECT_FALSE(headless::IsWindowTopmost(window));
     // The top of the z-order leaves the topmost state alone; the bottom of it ends it.
     EXPECT_TRUE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
     EXPECT_TRUE(SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
-    EXPECT_TRUE(window->topmost);
+    EXPECT_TRUE(headless::IsWindowTopmost(window));
     EXPECT_TRUE(SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
-    EXPECT_FALSE(window->topmost);
+    EXPECT_FALSE(headless::IsWindowTopmost(window));
 }
 
 TEST_F(WindowsTest, DispatchOfAMessageForADestroyedWindowDoesNothing) {

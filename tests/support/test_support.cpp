@@ -7,6 +7,7 @@
 
 #include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
+#include "tools/image_io.h"
 
 namespace testing_support {
 
@@ -51,6 +52,34 @@ void TempDir::WriteTo(const std::string& path, const std::vector<uint8_t>& bytes
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+bool WritePng32(const std::string& path, const uint32_t* words, int32_t width, int32_t height, int32_t stride) {
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t p = words[static_cast<size_t>(y) * stride + x];
+            uint8_t* o = &image.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            o[0] = static_cast<uint8_t>(p >> 16);
+            o[1] = static_cast<uint8_t>(p >> 8);
+            o[2] = static_cast<uint8_t>(p);
+        }
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!EncodePng(image, &bytes, &error)) return false;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+bool WriteScreenPng(const std::string& path) {
+    const std::vector<uint32_t> rgb = platform::headless::ScreenRgb();
+    const auto width = static_cast<int32_t>(platform::headless::ScreenWidth());
+    return WritePng32(path, rgb.data(), width, static_cast<int32_t>(platform::headless::ScreenHeight()), width);
+}
+
 std::string DumpSurface(const DDSurface* surface, const std::string& tag) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info ? info->test_suite_name() : "test") + "." + (info ? info->name() : "x") +
@@ -58,8 +87,7 @@ std::string DumpSurface(const DDSurface* surface, const std::string& tag) {
     for (char& c : name)
         if (c == '/') c = '_';
     if (surface == nullptr || surface->alphaPixels == nullptr) return "(no pixels to dump)";
-    platform::headless::WritePng32(name.c_str(), surface->alphaPixels, surface->width, surface->height,
-                                   DDStride32(surface->width));
+    WritePng32(name, surface->alphaPixels, surface->width, surface->height, DDStride32(surface->width));
     return name;
 }
 

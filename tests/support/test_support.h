@@ -42,6 +42,11 @@ private:
     std::string path_;
 };
 
+// Writes 0xAARRGGBB words (alpha ignored) with a row stride in words as an RGB PNG.
+bool WritePng32(const std::string& path, const uint32_t* words, int32_t width, int32_t height, int32_t stride);
+// Writes the headless screen (either depth) as an RGB PNG.
+bool WriteScreenPng(const std::string& path);
+
 // Writes an alpha surface (or any 32-bit word buffer) as a PNG beside the test binary, named
 // after the running test, and returns the path; for failure messages.
 std::string DumpSurface(const DDSurface* surface, const std::string& tag);

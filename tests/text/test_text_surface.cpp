@@ -223,9 +223,9 @@ TEST_F(TextSurfaceTest, ItemsAreDrawnBelowEachOtherInTheirOwnColours) {
 // background, and it is given back unlocked like any finished text surface.
 TEST_F(TextSurfaceTest, SurfaceWithoutADeviceContextIsStillGivenBackUnlocked) {
     BuildDisplay(32);
-    platform::headless::DisplayFaults().getDC = DDERR_GENERIC;
+    platform::headless::DisplayFaultSwitches().getDC = DDERR_GENERIC;
     DDSurface* surface = DDCreateTextSurface(context.get(), "A", 0x0000FF, Font(20), 2, 0x00FF00, 1, 0x000808);
-    platform::headless::DisplayFaults().getDC = DD_OK;
+    platform::headless::DisplayFaultSwitches().getDC = DD_OK;
     ASSERT_NE(surface, nullptr);
     const auto& boxes = platform::headless::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
