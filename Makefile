@@ -32,11 +32,11 @@ run: deps
 	@cmake --build $(BUILD) -j $(JOBS) --target kamorin kamorin-pack kamorin_data
 	./$(BUILD)/kamorin
 
-# Every test: unit and end-to-end on the normal build, then the unit tests again under the
-# address and undefined-behaviour sanitizers.
+# Every test: unit and end-to-end on the normal build, then all of them again on the build with
+# the address and undefined-behaviour sanitizers (the real game, probes and packer included).
 test: build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit

@@ -16,15 +16,23 @@
 #   kam_wait_exit PID [TIMEOUT]      waits for a spawned program; sets KAM_EXIT to its exit code;
 #                                    returns 1 (KAM_EXIT=timeout) and kills it when it takes longer
 #   kam_wait_line FILE REGEX [TIMEOUT]   waits until a line of FILE matches the extended REGEX
-#   kam_find_window TITLE [TIMEOUT]  the id of a viewable window named exactly TITLE
+#   kam_find_window TITLE [TIMEOUT] [PID]  the id of a viewable window named exactly TITLE (and, with
+#                                    PID, whose _NET_WM_PID is PID)
 #   kam_window_geometry WID          "X Y WIDTH HEIGHT": the window's inside, in screen coordinates
 #   kam_window_title WID             the window's title (UTF-8)
 #   kam_window_class WID             the instance name of the window's WM_CLASS
-#   kam_message_boxes                ids of the message boxes on the screen, one a line
-#   kam_wait_message_box [TIMEOUT]   the id of the first message box to appear
-#   kam_dismiss_box WID [TIMEOUT]    presses Return in the box and waits until it is gone
-#   kam_dismiss_all_boxes [QUIET] [TIMEOUT]  dismisses boxes until none has come for QUIET seconds
-#                                    (default 2); prints "[TITLE]" for each box it dismissed
+#   kam_running PID                  whether the process still runs (a zombie has ended)
+#   kam_box_lines FILE               how many "message box [TITLE]: TEXT" lines a program's stderr holds
+#   kam_box_windows PID [CHILD]      ids of the program's viewable message boxes (with CHILD, the box
+#                                    SDL forked into that child too)
+#   kam_next_box NAME [TIMEOUT]      waits for the next message box of the spawned program NAME: sets
+#                                    KAM_BOX_NUMBER (1 for its first box), KAM_BOX_WID, KAM_BOX_TITLE
+#                                    and KAM_BOX_TEXT (from its stderr line; empty without one)
+#   kam_close_box NAME [TIMEOUT]     presses Return in that box and waits until that box has closed
+#   kam_dismiss_boxes NAME COUNT [TIMEOUT]  the next COUNT boxes of NAME in turn; KAM_BOX_TITLES is
+#                                    "[TITLE]" for each, in order
+#   kam_expect_boxes NAME COUNT      NAME has shown COUNT boxes in all, and none of them is open
+#   (the box helpers run in the test's own shell, not inside $(...): they keep a count per program)
 #   kam_click X Y                    a real left click at a screen position
 #   kam_wm_close WID                 asks the window manager to close the window (its close button)
 #   kam_screenshot FILE              the whole screen as an exact PNG
@@ -32,6 +40,10 @@
 #   kam_fail MESSAGE                 prints the message and the programs' output, ends the test
 #   kam_expect_eq WHAT EXPECTED ACTUAL
 #   kam_note MESSAGE                 a line on stderr
+#   kam_use_build BUILD              when BUILD is a sanitizer build, the sanitizers' options for every
+#                                    program started from now on: a leak (but SDL's one in libdbus,
+#                                    lsan.supp) or any other report makes the program fail, and a
+#                                    report in a spawned program's output fails the test at its end
 
 set -u
 
@@ -40,9 +52,14 @@ KAM_SERVER_PIDS=()
 KAM_WM_PIDS=()
 KAM_SPAWNED_PIDS=()
 KAM_SPAWNED_NAMES=()
+# Per spawned program: how many of its message boxes have closed, and the id of the last one.
+declare -A KAM_BOXES_CLOSED=()
+declare -A KAM_BOX_LAST_WID=()
 # shellcheck disable=SC2034  # read by the test scripts
 KAM_EXIT=''
 KAM_DEPTH=24
+# shellcheck disable=SC2034  # read by the test scripts
+KAM_SANITIZED=0
 
 kam_note() { echo "[$(basename "$0")] $*" >&2; }
 
@@ -60,12 +77,23 @@ kam_stop_pid() {
     return 0
 }
 
+KAM_SANITIZER_REPORT='ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer'
+
 kam_cleanup() {
-    local pid
+    local status=$? pid reports
+    set +e
     for pid in "${KAM_SPAWNED_PIDS[@]}" "${KAM_WM_PIDS[@]}" "${KAM_SERVER_PIDS[@]}"; do
         kam_stop_pid "$pid"
     done
+    reports=$(grep -El "$KAM_SANITIZER_REPORT" "$KAM_TMP"/*.err 2>/dev/null)
+    if [[ -n "$reports" ]]; then
+        echo "FAIL: a sanitizer report in the output of $(basename -a -s .err $reports | tr '\n' ' ')" >&2
+        # shellcheck disable=SC2086
+        grep -E -A 30 "$KAM_SANITIZER_REPORT" $reports | head -n 80 >&2
+        status=1
+    fi
     rm -rf "$KAM_TMP"
+    exit "$status"
 }
 trap kam_cleanup EXIT
 trap 'exit 130' INT TERM
@@ -106,6 +134,17 @@ kam_await_display() {
         sleep 0.1
     done
     return 1
+}
+
+kam_use_build() {
+    local build=$1
+    grep -q '^KAMORIN_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null || return 0
+    # Full stacks on every allocation, so the one suppressed leak is known by its libdbus frame.
+    export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:detect_stack_use_after_return=1"
+    export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    KAM_SANITIZED=1
+    kam_note "sanitizer build: ASAN_OPTIONS=$ASAN_OPTIONS"
 }
 
 kam_start_xvfb() {
@@ -215,6 +254,8 @@ kam_spawn() {
     local pid=$!
     KAM_SPAWNED_PIDS+=("$pid")
     KAM_SPAWNED_NAMES+=("$name")
+    KAM_BOXES_CLOSED[$name]=0
+    KAM_BOX_LAST_WID[$name]=''
     printf -v "${name}_pid" %s "$pid"
     printf -v "${name}_out" %s "$KAM_TMP/$name.out"
     printf -v "${name}_err" %s "$KAM_TMP/$name.err"
@@ -260,11 +301,12 @@ kam_window_list() {
 }
 
 kam_find_window() {
-    local title=$1 timeout=${2:-10}
+    local title=$1 timeout=${2:-10} pid=${3:-}
     local deadline=$((SECONDS + timeout)) id name
     while :; do
         while read -r id name; do
-            if [[ "$name" == "$title" ]] && kam_is_viewable "$id"; then
+            if [[ "$name" == "$title" ]] && kam_is_viewable "$id" &&
+                { [[ -z "$pid" ]] || [[ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null)" == *" = $pid" ]]; }; then
                 echo "$id"
                 return 0
             fi
@@ -303,51 +345,138 @@ kam_window_class() {
     echo "${line%%\"*}"
 }
 
-# Message boxes are the viewable dialog windows (SDL marks its boxes so; a box may have no title).
-kam_message_boxes() {
-    local id
+# ---- message boxes ----------------------------------------------------------------------------
+# A program says each box it opens with one stderr line, "message box [TITLE]: TEXT". Its box is
+# the viewable dialog window whose _NET_WM_PID is the program's. SDL's own boxes (the program's
+# boxes before it drew them itself) run in a forked child of the program and carry no _NET_WM_PID:
+# such a box is the child's, and it is gone when the child has ended. A box is never told apart by
+# its X id alone: the server gives a closed client's ids to the next one.
+
+KAM_BOX_WID=''
+KAM_BOX_CHILD=''
+KAM_BOX_NUMBER=0
+KAM_BOX_TITLE=''
+KAM_BOX_TEXT=''
+KAM_BOX_TITLES=''
+
+kam_box_lines() {
+    local count
+    count=$(grep -c '^message box \[' "$1" 2>/dev/null) || true
+    echo "${count:-0}"
+}
+
+# A process that still runs (a zombie has ended).
+kam_running() {
+    kill -0 "$1" 2>/dev/null || return 1
+    [[ "$(ps -o stat= -p "$1" 2>/dev/null)" != Z* ]]
+}
+
+# The forked child that shows one of SDL's own boxes for the program PID, if one runs.
+kam_box_child() {
+    local pid=$1 comm child
+    comm=$(ps -o comm= -p "$pid" 2>/dev/null) || return 1
+    for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
+        if [[ "$(ps -o comm= -p "$child" 2>/dev/null)" == "$comm" ]] && kam_running "$child"; then
+            echo "$child"
+            return 0
+        fi
+    done
+    return 1
+}
+
+kam_box_windows() {
+    local pid=$1 forked=${2:-} id owner
     for id in $(xwininfo -root -tree 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
-        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG' &&
-            kam_is_viewable "$id"; then
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG' || continue
+        owner=$(xprop -id "$id" _NET_WM_PID 2>/dev/null)
+        if [[ "$owner" == *" = $pid" || (-n "$forked" && "$owner" != *" = "*) ]] && kam_is_viewable "$id"; then
             echo "$id"
         fi
     done
 }
 
-kam_wait_message_box() {
-    local timeout=${1:-10}
-    local deadline=$((SECONDS + timeout)) boxes
+kam_next_box() {
+    local name=$1 timeout=${2:-20}
+    local pid_var="${name}_pid" err_var="${name}_err"
+    local pid=${!pid_var} err=${!err_var}
+    local number=$((${KAM_BOXES_CLOSED[$name]:-0} + 1)) last=${KAM_BOX_LAST_WID[$name]:-}
+    local deadline=$((SECONDS + timeout)) child lines wid line
     while :; do
-        boxes=$(kam_message_boxes)
-        if [[ -n "$boxes" ]]; then
-            echo "${boxes%%$'\n'*}"
-            return 0
+        child=$(kam_box_child "$pid") || child=''
+        lines=$(kam_box_lines "$err")
+        wid=''
+        if ((lines >= number)) || [[ -n "$child" ]]; then
+            wid=$(kam_box_windows "$pid" "$child")
+            # The program's own boxes never take the id of its last box again; a forked one may.
+            if [[ -z "$child" && -n "$last" ]]; then wid=$(grep -vx -- "$last" <<<"$wid") || true; fi
+            wid=${wid%%$'\n'*}
+        fi
+        [[ -n "$wid" ]] && break
+        if ! kam_running "$pid"; then
+            kam_note "$name ended while its message box $number was awaited"
+            return 1
         fi
         ((SECONDS >= deadline)) && return 1
         sleep 0.1
     done
+    KAM_BOX_WID=$wid
+    KAM_BOX_CHILD=$child
+    KAM_BOX_NUMBER=$number
+    if ((lines >= number)); then
+        line=$(grep '^message box \[' "$err" | sed -n "${number}p")
+        line=${line#message box [}
+        KAM_BOX_TITLE=${line%%]: *}
+        KAM_BOX_TEXT=${line#*]: }
+    else
+        KAM_BOX_TITLE=$(kam_window_title "$wid")
+        KAM_BOX_TEXT=''
+    fi
+    return 0
 }
 
-kam_dismiss_box() {
-    local id=$1 timeout=${2:-5}
-    local deadline=$((SECONDS + timeout))
-    xdotool key --window "$id" Return 2>/dev/null
-    while kam_is_viewable "$id"; do
+kam_close_box() {
+    local name=$1 timeout=${2:-20}
+    local pid_var="${name}_pid"
+    local pid=${!pid_var} deadline=$((SECONDS + timeout))
+    xdotool key --window "$KAM_BOX_WID" Return 2>/dev/null || true
+    while kam_running "$pid"; do
+        if [[ -n "$KAM_BOX_CHILD" ]]; then
+            kam_running "$KAM_BOX_CHILD" || break
+        else
+            kam_is_viewable "$KAM_BOX_WID" || break
+        fi
         ((SECONDS >= deadline)) && return 1
         sleep 0.1
+    done
+    KAM_BOXES_CLOSED[$name]=$KAM_BOX_NUMBER
+    KAM_BOX_LAST_WID[$name]=$KAM_BOX_WID
+    return 0
+}
+
+kam_dismiss_boxes() {
+    local name=$1 count=$2 timeout=${3:-20} i
+    KAM_BOX_TITLES=''
+    for ((i = 0; i < count; i++)); do
+        kam_next_box "$name" "$timeout" || return 1
+        KAM_BOX_TITLES+="[$KAM_BOX_TITLE]"
+        kam_close_box "$name" "$timeout" || return 1
     done
     return 0
 }
 
-kam_dismiss_all_boxes() {
-    local quiet=${1:-2} timeout=${2:-30}
-    local deadline=$((SECONDS + timeout)) id
-    while ((SECONDS < deadline)); do
-        id=$(kam_wait_message_box "$quiet") || return 0
-        echo "[$(kam_window_title "$id")]"
-        kam_dismiss_box "$id" || return 1
-    done
-    return 1
+kam_expect_boxes() {
+    local name=$1 count=$2
+    local pid_var="${name}_pid" err_var="${name}_err"
+    local lines
+    kam_expect_eq "message boxes of $name closed" "$count" "${KAM_BOXES_CLOSED[$name]:-0}"
+    lines=$(kam_box_lines "${!err_var}")
+    # A program that writes no box lines (SDL's own boxes) is counted by the boxes closed alone.
+    if ((lines > 0)); then kam_expect_eq "message boxes $name opened" "$count" "$lines"; fi
+    if kam_running "${!pid_var}"; then
+        [[ -z "$(kam_box_windows "${!pid_var}" "$(kam_box_child "${!pid_var}")")" ]] ||
+            kam_fail "a message box of $name is still open"
+    fi
+    return 0
 }
 
 kam_click() {

@@ -6,8 +6,9 @@
 //   probe_window [--boxes | --topmost]
 //
 // Output lines: "mode W H BITS HZ", "msg NAME wParam lParam" (with "x= y=" for a button release
-// and "during-place" for messages that arrive inside SetWindowPos), "placed X Y W H",
-// "box N done", "exit CODE".
+// and "during-place" for messages that arrive inside SetWindowPos), "painted X Y W H" (the client
+// area on the screen, once its painting is on the server), "placed X Y W H", "box N done",
+// "exit CODE".
 #include <cstdio>
 #include <cstring>
 
@@ -57,6 +58,10 @@ void Paint(Window* window) {
     Fill(window, 0, 0, client.right, client.bottom, Colour(255, 128, 0));
     Fill(window, 0, 0, 8, 8, Colour(0, 0, 255));
     Fill(window, client.right - 8, client.bottom - 8, client.right, client.bottom, Colour(0, 255, 0));
+    Point origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("painted %d %d %d %d\n", origin.x, origin.y, client.right, client.bottom);
+    std::fflush(stdout);
 }
 
 void OpenDisplay(Window* window) {

@@ -9,6 +9,7 @@ set -euo pipefail
 build=${1:?usage: test_display.sh BUILD_FOLDER}
 probe="$build/probe_display"
 source "$(dirname "$0")/lib.sh"
+kam_use_build "$build"
 
 # Checks one screen pixel against 8-bit red, green and blue; at depth 16 against their 5-6-5 bits.
 expect_pixel() {  # shot depth x y r g b
@@ -26,26 +27,28 @@ expect_pixel() {  # shot depth x y r g b
 # Asks the probe to close and expects it to end cleanly.
 stop_probe() {  # pid output
   kill -TERM "$1"
-  kam_wait_exit "$1" 10 || kam_fail "the probe did not end after a close request"
+  kam_wait_exit "$1" 20 || kam_fail "the probe did not end after a close request"
   kam_expect_eq "the probe's exit code" 0 "$KAM_EXIT"
   kam_wait_line "$2" '^exit 0$' 1 || kam_fail "the probe did not end cleanly"
 }
 
 # The engine's box on the first frame: no title, the refresh-rate text; dismissed with Return.
-dismiss_refresh_message() {  # output
-  local expected line box names
-  kam_wait_line "$1" '^box ' 10 || kam_fail "no message box on the first frame"
+dismiss_refresh_message() {  # name output
+  local expected line names
+  kam_wait_line "$2" '^box ' 20 || kam_fail "no message box on the first frame"
   expected=$(printf '画面のリフレッシュレートを60Hz以上に設定して下さい！' | iconv -f UTF-8 -t CP932 | od -An -tx1 | tr -d ' \n')
-  line=$(grep -m1 '^box ' "$1")
+  line=$(grep -m1 '^box ' "$2")
   kam_expect_eq "the first frame's message (Shift-JIS text, no title)" "box $expected -" "$line"
-  box=$(kam_wait_message_box 10) || kam_fail "the message box window did not appear"
+  kam_next_box "$1" || kam_fail "the message box window did not appear"
+  kam_expect_eq "the box's title" "" "$KAM_BOX_TITLE"
   # An empty title: no name of the box's window holds a character (xprop prints "= " or '= ""').
-  names=$(xprop -id "$box" WM_NAME _NET_WM_NAME)
+  names=$(xprop -id "$KAM_BOX_WID" WM_NAME _NET_WM_NAME)
   grep -Eq '= "[^"]' <<<"$names" && kam_fail "the box has a title: $names"
-  grep -q '^ready$' "$1" && kam_fail "the present went on before the box was closed"
-  kam_dismiss_box "$box" || kam_fail "the message box did not close on Return"
-  kam_wait_line "$1" '^ready$' 10 || kam_fail "the present did not finish after the box was closed"
-  kam_expect_eq "message boxes on the first frame" 1 "$(grep -c '^box ' "$1")"
+  grep -q '^ready$' "$2" && kam_fail "the present went on before the box was closed"
+  kam_close_box "$1" || kam_fail "the message box did not close on Return"
+  kam_wait_line "$2" '^ready$' 20 || kam_fail "the present did not finish after the box was closed"
+  kam_expect_boxes "$1" 1
+  kam_expect_eq "message boxes on the first frame" 1 "$(grep -c '^box ' "$2")"
 }
 
 # The test picture presented into a 640 x 720 client area: every quadrant and the border exact.
@@ -72,7 +75,7 @@ for depth in 24 16; do
 
   # A display-format surface of four colour bands copied onto the primary surface at (16, 16).
   kam_spawn surface "$probe" surface 640 720
-  kam_wait_line "$surface_out" '^ready$' 10 || kam_fail "surface probe at depth $depth"
+  kam_wait_line "$surface_out" '^ready$' 20 || kam_fail "surface probe at depth $depth"
   kam_wait_line "$surface_out" "^mode 1280 1024 $bits 0$" 1 || kam_fail "unexpected display mode"
   grep -q '^box ' "$surface_out" && kam_fail "a message box without a frame"
   shot="$KAM_TMP/surface-$depth.png"
@@ -91,7 +94,7 @@ for depth in 24 16; do
 
   # A client area of 640 x 720: exactly the picture, nothing else.
   kam_spawn exact "$probe" present 640 720
-  dismiss_refresh_message "$exact_out"
+  dismiss_refresh_message exact "$exact_out"
   shot="$KAM_TMP/exact-$depth.png"
   kam_screenshot "$shot"
   expect_picture_at "$shot" "$depth" 0 0
@@ -99,7 +102,7 @@ for depth in 24 16; do
 
   # A client area of 700 x 800: the picture at (30, 40) between black bars of 30 and 40 pixels.
   kam_spawn larger "$probe" present 700 800
-  dismiss_refresh_message "$larger_out"
+  dismiss_refresh_message larger "$larger_out"
   shot="$KAM_TMP/larger-$depth.png"
   kam_screenshot "$shot"
   for point in "0 0" "29 400" "670 400" "699 799" "350 0" "350 39" "350 760" "350 799" "29 39" "670 760"; do
@@ -114,7 +117,7 @@ done
 # A server that reports 60 Hz: the same frame, and no message on it.
 if kam_start_xorg_dummy; then
   kam_spawn sixty "$probe" present 640 720
-  kam_wait_line "$sixty_out" '^ready$' 10 || kam_fail "present at 60 Hz"
+  kam_wait_line "$sixty_out" '^ready$' 20 || kam_fail "present at 60 Hz"
   kam_wait_line "$sixty_out" '^mode 1280 1024 32 60$' 1 || kam_fail "the dummy server's mode"
   grep -q '^box ' "$sixty_out" && kam_fail "a message box at 60 Hz"
   shot="$KAM_TMP/sixty.png"

@@ -8,6 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(cd "${1:?usage: test_game.sh BUILD_DIR}" && pwd) || exit 1
+kam_use_build "$BUILD"
 GAME="$BUILD/kamorin"
 DATA="$BUILD/data"
 [[ -x "$GAME" ]] || kam_fail "$GAME is not built"
@@ -28,7 +29,7 @@ start_game() {
 
 # Waits until the title screen is on the screen: the quit button's area is no longer black.
 wait_title_screen() {
-    local x=$1 y=$2 timeout=${3:-10}
+    local x=$1 y=$2 timeout=${3:-20}
     local deadline=$((SECONDS + timeout)) shot="$KAM_TMP/title.png"
     while :; do
         kam_screenshot "$shot"
@@ -39,8 +40,8 @@ wait_title_screen() {
 }
 
 expect_game_window() {
-    local wid
-    wid=$(kam_find_window Kamorin 10) || kam_fail "no window titled Kamorin"
+    local name=$1 pid_var="${1}_pid" wid
+    wid=$(kam_find_window Kamorin 20 "${!pid_var}") || kam_fail "no window titled Kamorin of $name"
     read -r GX GY GW GH <<<"$(kam_window_geometry "$wid")"
     kam_expect_eq "client size" "640 720" "$GW $GH"
     GAME_WID=$wid
@@ -49,69 +50,76 @@ expect_game_window() {
 # ---- Xvfb (0 Hz), a silent sound device: the refresh-rate message, then a click on quit ----------
 kam_start_xvfb 24
 start_game game SDL_AUDIODRIVER=dummy
-expect_game_window
+expect_game_window game
 kam_expect_eq "the window's place at start" "0 0" "$GX $GY"
-titles=$(kam_dismiss_all_boxes) || kam_fail "a message box would not go away"
 # One box, the engine's refresh-rate message, which has an empty title.
-kam_expect_eq "message boxes at 0 Hz with a sound device (their titles)" "[]" "$titles"
+kam_dismiss_boxes game 1 || kam_fail "the refresh-rate message did not come or would not go away"
+kam_expect_eq "message boxes at 0 Hz with a sound device (their titles)" "[]" "$KAM_BOX_TITLES"
 wait_title_screen "$GX" "$GY" || kam_fail "the title screen was not drawn"
 kam_click $((GX + QUIT_X)) $((GY + QUIT_Y))
-kam_wait_exit "$game_pid" 5 || kam_fail "the game did not end within 5 s of a click on quit"
+kam_wait_exit "$game_pid" 20 || kam_fail "the game did not end within 20 s of a click on quit"
 kam_expect_eq "exit code after quit" 0 "$KAM_EXIT"
+kam_expect_boxes game 1
 
 # ---- SIGTERM while the first message box is still up: it ends cleanly once the box is closed ------
 start_game gameterm SDL_AUDIODRIVER=dummy
-kam_wait_message_box 10 >/dev/null || kam_fail "no refresh-rate message at 0 Hz"
+kam_next_box gameterm || kam_fail "no refresh-rate message at 0 Hz"
 kill -TERM "$gameterm_pid"
-kam_dismiss_all_boxes >/dev/null || kam_fail "a message box would not go away"
-kam_wait_exit "$gameterm_pid" 10 || kam_fail "the game did not end within 10 s of SIGTERM"
+kam_close_box gameterm || kam_fail "the refresh-rate message would not go away after SIGTERM"
+kam_wait_exit "$gameterm_pid" 20 || kam_fail "the game did not end within 20 s of SIGTERM"
 kam_expect_eq "exit code after SIGTERM" 0 "$KAM_EXIT"
+kam_expect_boxes gameterm 1
 
 # ---- no sound device at all: the no-sound warning too, with the platform's default title ---------
 start_game gamesilent SDL_AUDIODRIVER=no-such-driver
-expect_game_window
-titles=$(kam_dismiss_all_boxes) || kam_fail "a message box would not go away"
-kam_expect_eq "message boxes at 0 Hz with no sound device (their titles, sorted)" "[][エラー]" \
-    "$(LC_ALL=C sort <<<"$titles" | tr -d '\n')"
+expect_game_window gamesilent
+kam_dismiss_boxes gamesilent 2 || kam_fail "the two start-up messages did not come or would not go away"
+kam_expect_eq "message boxes at 0 Hz with no sound device (their titles, in order)" "[エラー][]" "$KAM_BOX_TITLES"
+kam_expect_eq "the two start-up messages, as the game says them" \
+    "message box [エラー]: サウンドデバイスが\\nインストールされていません！\\n効果音なしで実行します！|message box []: 画面のリフレッシュレートを60Hz以上に設定して下さい！|" \
+    "$(grep '^message box' "$gamesilent_err" | tr '\n' '|')"
 wait_title_screen "$GX" "$GY" || kam_fail "the title screen was not drawn without sound"
 kill -TERM "$gamesilent_pid"
-kam_wait_exit "$gamesilent_pid" 10 || kam_fail "the silent game did not end within 10 s of SIGTERM"
+kam_wait_exit "$gamesilent_pid" 20 || kam_fail "the silent game did not end within 20 s of SIGTERM"
 kam_expect_eq "exit code of the silent game after SIGTERM" 0 "$KAM_EXIT"
+kam_expect_boxes gamesilent 2
 kam_stop_server
 
 # ---- a 16-bit display: the same start and the same quit ------------------------------------------
 kam_start_xvfb 16
 start_game game16 SDL_AUDIODRIVER=dummy
-expect_game_window
-kam_dismiss_all_boxes >/dev/null || kam_fail "a message box would not go away at depth 16"
+expect_game_window game16
+kam_dismiss_boxes game16 1 || kam_fail "the refresh-rate message did not come or would not go away at depth 16"
 wait_title_screen "$GX" "$GY" || kam_fail "the title screen was not drawn at depth 16"
 kam_click $((GX + QUIT_X)) $((GY + QUIT_Y))
-kam_wait_exit "$game16_pid" 5 || kam_fail "the game did not end within 5 s of a click on quit at depth 16"
+kam_wait_exit "$game16_pid" 20 || kam_fail "the game did not end within 20 s of a click on quit at depth 16"
 kam_expect_eq "exit code after quit at depth 16" 0 "$KAM_EXIT"
+kam_expect_boxes game16 1
 kam_stop_server
 
 # ---- a window manager's close button ----------------------------------------------------------------
 kam_start_xvfb 24
 kam_start_wm
 start_game gamewm SDL_AUDIODRIVER=dummy
-expect_game_window
-kam_dismiss_all_boxes >/dev/null || kam_fail "a message box would not go away under openbox"
+expect_game_window gamewm
+kam_dismiss_boxes gamewm 1 || kam_fail "the refresh-rate message did not come or would not go away under openbox"
 wait_title_screen "$GX" "$GY" || kam_fail "the title screen was not drawn under openbox"
 kam_wm_close "$GAME_WID"
-kam_wait_exit "$gamewm_pid" 10 || kam_fail "the game did not end within 10 s of the close request"
+kam_wait_exit "$gamewm_pid" 20 || kam_fail "the game did not end within 20 s of the close request"
 kam_expect_eq "exit code after the window manager's close" 0 "$KAM_EXIT"
+kam_expect_boxes gamewm 1
 kam_stop_server
 
 # ---- Xorg with the dummy driver (60 Hz): no refresh-rate message; quit still ends it with 0 --------
 if kam_start_xorg_dummy; then
     start_game gamexorg SDL_AUDIODRIVER=dummy
-    expect_game_window
+    expect_game_window gamexorg
     wait_title_screen "$GX" "$GY" || kam_fail "the title screen was not drawn at 60 Hz"
-    boxes=$(kam_message_boxes)
-    [[ -z "$boxes" ]] || kam_fail "a message box at 60 Hz: '$(kam_window_title "${boxes%%$'\n'*}")'"
+    kam_expect_boxes gamexorg 0
     kam_click $((GX + QUIT_X)) $((GY + QUIT_Y))
-    kam_wait_exit "$gamexorg_pid" 5 || kam_fail "the game did not end within 5 s of a click on quit at 60 Hz"
+    kam_wait_exit "$gamexorg_pid" 20 || kam_fail "the game did not end within 20 s of a click on quit at 60 Hz"
     kam_expect_eq "exit code after quit at 60 Hz" 0 "$KAM_EXIT"
+    kam_expect_boxes gamexorg 0
     kam_stop_server
 else
     kam_note "skipped the Xorg dummy server part"
