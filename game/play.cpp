@@ -1,6 +1,8 @@
 // Playing the game: start, return to the title, clicks, moves and completion.
 #include "game/play.h"
 
+#include <cstring>
+
 #include "assets/picture_file.h"
 #include "assets/sound.h"
 #include "engine/display/surfaces.h"
@@ -15,9 +17,19 @@ namespace {
 
 uint32_t gGameNumber = 0;
 
-// A picture the board can be cut from and the frame can show whole beside the panel.
+// A picture the board can be cut from, that the frame can show whole beside the panel, and
+// whose window is tall enough to hold the panel's buttons.
 bool PictureFitsBoard(const DDSurface* picture) {
-    return picture->width >= kBoardSize && picture->height >= kBoardSize && picture->width <= kWidestPicture;
+    return picture->width >= kBoardSize && picture->width <= kWidestPicture && picture->height >= kShortestPicture;
+}
+
+// The picture loader's own messages shown so far. A start compares the count around its load to
+// tell a picture the loader has already explained from one refused without a word.
+uint32_t gLoaderMessages = 0;
+void CountLoaderMessage(const char* text, const char*) {
+    for (const char* loaderText : {kTextBitmapOpen, kTextDibBitCount, kTextDibAlphaOnly}) {
+        if (std::strcmp(text, loaderText) == 0) ++gLoaderMessages;
+    }
 }
 
 void LeaveToTitle() {
@@ -149,20 +161,32 @@ int32_t StartGame(platform::Window* window, const char* pictureName, int32_t bla
     const uint32_t gameNumber = ++gGameNumber;
     const GameScreen screen = gGame.screen;
     gGame.blankHome = CellPosition{blankColumn, blankRow};
+    DDSetMessageObserver(CountLoaderMessage);
+    const uint32_t loaderMessages = gLoaderMessages;
     DDSurface* picture = DDLoadBitmap(&gContext, pictureName);
-    if (picture != nullptr && !StartStillCurrent(window, screen, gameNumber)) {
-        // Closed or overtaken while loading: nobody will hold this picture.
-        DDDeleteSurface(picture);
+    const bool loaderSaidWhy = gLoaderMessages != loaderMessages;
+    if (!StartStillCurrent(window, screen, gameNumber)) {
+        // Closed or overtaken while loading: nobody will hold this picture, nobody needs a word.
+        if (picture != nullptr) DDDeleteSurface(picture);
+        if (picture == nullptr && gGameNumber == gameNumber) LeaveToTitle();
         return 0;
     }
-    if (picture != nullptr && !PictureFitsBoard(picture)) {
+    if (picture != nullptr && loaderSaidWhy) {
+        // A surface the loader could not write the picture into (a bit count it cannot show):
+        // it has said why, and there is nothing to play.
+        DDDeleteSurface(picture);
+        picture = nullptr;
+    } else if (picture != nullptr && !PictureFitsBoard(picture)) {
         platform::MessageBox(kTextPictureSize, nullptr);
         DDDeleteSurface(picture);
         picture = nullptr;
+    } else if (picture == nullptr && !loaderSaidWhy) {
+        // Refused without a word (an empty, short or garbled file, sizes no surface can have).
+        platform::MessageBox(kTextPictureSize, nullptr);
     }
     if (picture == nullptr) {
-        // The loader has said why; the title screen stays usable.
-        if (gGameNumber == gameNumber) LeaveToTitle();
+        // The player has been told why; the title screen stays usable.
+        LeaveToTitle();
         return 0;
     }
     gGame.puzzlePicture = picture;

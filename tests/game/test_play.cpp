@@ -3,6 +3,7 @@
 #include "tests/game/game_fixture.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/render/draw_queue.h"
 #include "engine/texts.h"
@@ -291,9 +292,9 @@ uint32_t WorkPixel(int32_t x, int32_t y) {
 }
 
 TEST_F(PlayTest, BoardScreenCoversFourCellsAndAPanelOfFullHeight) {
-    // 400 x 402: cells of 100 x 100, the picture's last two rows outside every cell, and a
-    // playAreaX of 88, so the panel spans x 88..151 and the board x 152..551, rows 0..399.
-    WritePuzzle(dir, 400, 402);
+    // 400 x 418: cells of 100 x 104, the picture's last two rows outside every cell, and a
+    // playAreaX of 88, so the panel spans x 88..151 and the board x 152..551, rows 0..415.
+    WritePuzzle(dir, 400, 418);
     Create();
     StartPlaying();
     ASSERT_EQ(gGame.playAreaX, 88);
@@ -316,11 +317,11 @@ TEST_F(PlayTest, BoardScreenCoversFourCellsAndAPanelOfFullHeight) {
         {100, 351, kQuitColour.Word(), "quit button"},
         {152, 0, PieceColour(0, 0).Word(), "cell (0, 0)"},
         {252, 0, 0, "the gap cell (1, 0)"},
-        {351, 99, 0, "the gap cell's last pixel"},
+        {351, 103, 0, "the gap cell's last pixel"},
         {352, 0, PieceColour(2, 0).Word(), "cell (2, 0)"},
-        {551, 399, PieceColour(3, 3).Word(), "the board's last pixel"},
+        {551, 415, PieceColour(3, 3).Word(), "the board's last pixel"},
         {552, 0, earlier, "right of the board"},
-        {152, 400, earlier, "below the board"},
+        {152, 416, earlier, "below the board"},
         {551, 719, earlier, "below the board, bottom"},
         {104, 461, 0, "no congratulation while playing"},
     };
@@ -453,7 +454,8 @@ TEST_F(PlayTest, PicturesTheBoardCannotShowAreRefused) {
     struct Case {
         int32_t width, height;
     };
-    for (const Case& c : {Case{3, 720}, Case{576, 3}, Case{578, 720}, Case{640, 720}}) {
+    // A window shorter than 415 rows would cut off the panel's quit button (rows 350..414).
+    for (const Case& c : {Case{3, 720}, Case{576, 3}, Case{578, 720}, Case{640, 720}, Case{576, 414}, Case{4, 100}}) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
         ResetGame();
         WritePuzzle(dir, c.width, c.height);
@@ -469,6 +471,88 @@ TEST_F(PlayTest, PicturesTheBoardCannotShowAreRefused) {
         EXPECT_EQ(gGame.screen, GameScreen::Title);
         platform::DestroyWindow(window);
     }
+}
+
+TEST_F(PlayTest, TheShortestPlayablePictureKeepsTheWholePanelInTheWindow) {
+    WritePuzzle(dir, 576, 415);
+    Create();
+    StartPlaying();
+    EXPECT_TRUE(testing_support::MessageTexts().empty());
+    EXPECT_EQ(ClientRect().bottom, 415);
+    ClickOnly(56, 414);  // the quit button's last pixel
+    EXPECT_TRUE(Posted(WM_CLOSE));
+}
+
+// The bytes of a picture file: the 8-byte header, then `rest`.
+std::vector<uint8_t> PictureBytes(int16_t width, int16_t height, int16_t bitCount, size_t restBytes) {
+    std::vector<uint8_t> bytes(8 + restBytes, 0x5A);
+    auto put16 = [&bytes](size_t at, int16_t value) {
+        bytes[at] = static_cast<uint8_t>(value & 0xFF);
+        bytes[at + 1] = static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF);
+    };
+    put16(0, 0);
+    put16(2, width);
+    put16(4, height);
+    put16(6, bitCount);
+    return bytes;
+}
+
+TEST_F(PlayTest, EveryPuzzlePictureTheGameCannotPlaySaysSo) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> messages;
+    };
+    const std::vector<std::string> size{kTextPictureSize};
+    const std::vector<std::string> bitCount{kTextDibBitCount, kTextDibBitCount};
+    const Case cases[] = {
+        {"an empty file", {}, size},
+        {"a header cut short", PictureBytes(576, 720, 24, 0), size},
+        {"sizes of zero", PictureBytes(0, 0, 24, 0), size},
+        {"a negative width", PictureBytes(-576, 720, 24, 64), size},
+        {"a negative height", PictureBytes(576, -720, 24, 64), size},
+        {"a negative bit count", PictureBytes(576, 720, -24, 64), size},
+        {"32767 x 32767", PictureBytes(32767, 32767, 24, 64), size},
+        {"an 8-bit palette cut short", PictureBytes(576, 720, 8, 100), size},
+        {"an 8-bit picture", PictureBytes(576, 720, 8, 1024 + 576 * 720), bitCount},
+        {"a 16-bit picture", PictureBytes(576, 720, 16, 576 * 2 * 720), bitCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetGame();
+        std::vector<uint8_t> bytes = c.bytes;
+        if (std::string(c.what) == "a header cut short") bytes.resize(5);
+        dir.Write("16_02_puzzle10.mmm", bytes);
+        Create();
+        platform::headless::MessageBoxes().clear();
+        Click(260, 110);
+        EXPECT_EQ(testing_support::MessageTexts(), c.messages);
+        EXPECT_EQ(gGame.screen, GameScreen::Title);
+        EXPECT_EQ(gGame.puzzlePicture, nullptr);
+        EXPECT_EQ(ListedSurfaces(), 8);
+        EXPECT_EQ(ClientRect().right, 640);
+        EXPECT_EQ(ClientPixel(251, 101), kThumbnailColours[1].Word());
+        platform::DestroyWindow(window);
+    }
+}
+
+TEST_F(PlayTest, AFolderInPlaceOfThePuzzlePictureIsAFileThatCannotBeOpened) {
+    std::remove(dir.File("16_02_puzzle10.mmm").c_str());
+    std::filesystem::create_directory(dir.File("16_02_puzzle10.mmm"));
+    Create();
+    Click(260, 110);
+    EXPECT_EQ(testing_support::MessageTexts(), std::vector<std::string>{kTextBitmapOpen});
+    EXPECT_EQ(gGame.screen, GameScreen::Title);
+    EXPECT_EQ(gGame.puzzlePicture, nullptr);
+}
+
+TEST_F(PlayTest, ThumbnailsThatCannotBeLoadedStaySilentBeyondTheLoadersOwnWord) {
+    // A second thumbnail that is garbled: the loader says nothing, and neither does the game.
+    dir.Write("16_02_puzzle180.mmm", PictureBytes(0, 0, 24, 0));
+    dir.Write("16_01_puzzle180.mmm", PictureBytes(96, 120, 8, 1024 + 96 * 120));
+    Create();
+    EXPECT_EQ(testing_support::MessageTexts(), (std::vector<std::string>{kTextDibBitCount, kTextDibBitCount}));
+    EXPECT_EQ(gGame.thumbnail[1], nullptr);
 }
 
 TEST_F(PlayTest, NarrowerPicturesShowWhereTheFixedRegionsHit) {
