@@ -12,6 +12,7 @@ run_packages=(
   libfreetype-dev libfontconfig-dev            # glyphs and font lookup
   fonts-ipafont-gothic                         # a Japanese gothic face for the game's texts
   libpng-dev                                   # PNG input and output of the packer and tests
+  libjpeg-dev                                  # JPEG input of the packer (libjpeg-turbo)
 )
 
 # The unit, end-to-end and install tests and the benchmarks.

@@ -1,131 +1,18 @@
-// Reading and writing PNG, 24-bit BMP and the game's picture files for the tools.
+// The size rules for pictures, 24-bit BMP files, the game's picture files, and telling the
+// packer's picture formats apart.
 #include "tools/image_io.h"
 
-#include <png.h>
-
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+#include "assets/bytes.h"
 #include "assets/descramble.h"
 #include "assets/picture_file.h"
 
 namespace {
 
 constexpr int64_t kMaxSide = 32767;  // the picture file's sizes are signed 16-bit fields
-
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void PutLe32(std::vector<uint8_t>* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutLe16(std::vector<uint8_t>* out, uint16_t v) {
-    out->push_back(static_cast<uint8_t>(v));
-    out->push_back(static_cast<uint8_t>(v >> 8));
-}
-
-// ---- PNG reading through libpng's classic interface ------------------------------------------
-// libpng reports errors by longjmp, so the reading itself works only on plain data: no object
-// with a destructor lives in the frame that calls setjmp.
-
-struct PngReader {
-    const uint8_t* data;
-    size_t size;
-    size_t offset;
-    char message[200];
-};
-
-void PngRead(png_structp png, png_bytep out, png_size_t count) {
-    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
-    if (count > reader->size - reader->offset) png_error(png, "the file ends early");
-    std::memcpy(out, reader->data + reader->offset, count);
-    reader->offset += count;
-}
-
-void PngError(png_structp png, png_const_charp message) {
-    auto* reader = static_cast<PngReader*>(png_get_error_ptr(png));
-    std::snprintf(reader->message, sizeof reader->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) {}
-
-enum class PngOutcome { kOk, kBroken, kTooLarge, kTransparent };
-
-struct PngResult {
-    uint32_t width, height;
-    int colorType;  // the file's own colour type, before expansion
-};
-
-const char* ColourTypeName(int colorType) {
-    switch (colorType) {
-        case PNG_COLOR_TYPE_GRAY: return "grey";
-        case PNG_COLOR_TYPE_GRAY_ALPHA: return "grey with alpha";
-        case PNG_COLOR_TYPE_PALETTE: return "palette with transparency";
-        case PNG_COLOR_TYPE_RGB: return "RGB with a transparent colour";
-        case PNG_COLOR_TYPE_RGB_ALPHA: return "RGBA";
-        default: return "unknown";
-    }
-}
-
-// Reads the whole picture as 8-bit RGB into `pixels` (resized here). `sizeProblem` is filled
-// when the picture is too large, before its rows are allocated.
-PngOutcome ReadPngPixels(PngReader* reader, PngResult* result, std::vector<uint8_t>* pixels,
-                         std::string* sizeProblem) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, PngError, PngWarning);
-    if (png == nullptr) return PngOutcome::kBroken;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return PngOutcome::kBroken;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return PngOutcome::kBroken;
-    }
-    png_set_read_fn(png, reader, PngRead);
-    png_read_info(png, info);
-    result->width = png_get_image_width(png, info);
-    result->height = png_get_image_height(png, info);
-    result->colorType = png_get_color_type(png, info);
-    *sizeProblem = PictureSizeProblem(result->width, result->height);
-    if (!sizeProblem->empty()) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return PngOutcome::kTooLarge;
-    }
-    png_set_expand(png);  // palettes to RGB, small grey depths to 8 bits, transparency to alpha
-    png_set_scale_16(png);
-    png_set_gray_to_rgb(png);
-    int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const uint32_t channels = png_get_channels(png, info);  // 3, or 4 with alpha
-    const uint32_t width = result->width, height = result->height;
-    // The rows are read pass by pass into a buffer of the final layout (4 bytes per pixel so
-    // that both channel counts fit), then packed to RGB.
-    pixels->assign(static_cast<size_t>(width) * height * 4, 0);
-    for (int pass = 0; pass < passes; ++pass)
-        for (uint32_t y = 0; y < height; ++y)
-            png_read_row(png, pixels->data() + static_cast<size_t>(y) * width * channels, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-
-    uint8_t* data = pixels->data();
-    const size_t count = static_cast<size_t>(width) * height;
-    if (channels == 4) {
-        for (size_t i = 0; i < count; ++i)
-            if (data[i * 4 + 3] != 0xFF) return PngOutcome::kTransparent;
-        for (size_t i = 0; i < count; ++i) {
-            data[i * 3 + 0] = data[i * 4 + 0];
-            data[i * 3 + 1] = data[i * 4 + 1];
-            data[i * 3 + 2] = data[i * 4 + 2];
-        }
-    }
-    pixels->resize(count * 3);
-    return PngOutcome::kOk;
-}
+constexpr int64_t kMaxInputSide = 16384;
 
 }  // namespace
 
@@ -147,53 +34,52 @@ std::string PictureSizeProblem(int64_t width, int64_t height) {
     return {};
 }
 
-bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error) {
-    PngReader reader{bytes.data(), bytes.size(), 0, {}};
-    PngResult result{};
-    std::string sizeProblem;
-    std::vector<uint8_t> pixels;
-    switch (ReadPngPixels(&reader, &result, &pixels, &sizeProblem)) {
-        case PngOutcome::kOk:
-            image->width = static_cast<int32_t>(result.width);
-            image->height = static_cast<int32_t>(result.height);
-            image->rgb = std::move(pixels);
-            return true;
-        case PngOutcome::kBroken:
-            *error = std::string("not a readable PNG: ") + (reader.message[0] ? reader.message : "libpng failed");
-            return false;
-        case PngOutcome::kTooLarge:
-            *error = sizeProblem;
-            return false;
-        case PngOutcome::kTransparent:
-            *error = std::string("unsupported PNG: ") + ColourTypeName(result.colorType) +
-                     " with transparent pixels; picture files are opaque, so put the picture on a background first";
-            return false;
+std::string InputSizeProblem(int64_t width, int64_t height) {
+    if (width > kMaxInputSide || height > kMaxInputSide) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "the picture is too large (%lld x %lld pixels): the packer reads pictures of at most %lld "
+                      "pixels a side",
+                      static_cast<long long>(width), static_cast<long long>(height),
+                      static_cast<long long>(kMaxInputSide));
+        return text;
     }
-    return false;
+    return PictureSizeProblem(width, height);
 }
 
 bool DecodeBmp(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error) {
     const uint8_t* b = bytes.data();
-    if (bytes.size() < 26 || b[0] != 'B' || b[1] != 'M') {
+    if (bytes.size() < 2 || b[0] != 'B' || b[1] != 'M') {
         *error = "not a BMP file";
         return false;
     }
-    uint32_t offset = Le32(b + 10);
-    uint32_t headerSize = Le32(b + 14);
+    if (bytes.size() < 18) {
+        *error = "the BMP file ends inside its file header (" + std::to_string(bytes.size()) + " bytes in all)";
+        return false;
+    }
+    uint32_t offset = ReadLe32(b + 10);
+    uint32_t headerSize = ReadLe32(b + 14);
+    if (headerSize != 12 && headerSize < 40) {
+        *error = "unsupported BMP: a picture header of " + std::to_string(headerSize) + " bytes";
+        return false;
+    }
+    const size_t fieldsEnd = 14 + (headerSize == 12 ? 12 : 40);  // the fields read below
+    if (bytes.size() < fieldsEnd) {
+        *error = "the BMP file ends inside its " + std::to_string(headerSize) + "-byte picture header (" +
+                 std::to_string(bytes.size()) + " bytes in all)";
+        return false;
+    }
     int64_t width, height;
     uint32_t bitCount, compression = 0;
     if (headerSize == 12) {
-        width = Le16(b + 18);
-        height = Le16(b + 20);
-        bitCount = Le16(b + 24);
-    } else if (headerSize >= 40 && bytes.size() >= 14 + 40) {
-        width = static_cast<int32_t>(Le32(b + 18));
-        height = static_cast<int32_t>(Le32(b + 22));
-        bitCount = Le16(b + 28);
-        compression = Le32(b + 30);
+        width = ReadLe16(b + 18);
+        height = ReadLe16(b + 20);
+        bitCount = ReadLe16(b + 24);
     } else {
-        *error = "unsupported BMP: header of " + std::to_string(headerSize) + " bytes";
-        return false;
+        width = static_cast<int32_t>(ReadLe32(b + 18));
+        height = static_cast<int32_t>(ReadLe32(b + 22));
+        bitCount = ReadLe16(b + 28);
+        compression = ReadLe32(b + 30);
     }
     if (bitCount != 24) {
         *error = "unsupported BMP: " + std::to_string(bitCount) + " bits per pixel; only 24-bit BMPs can be packed";
@@ -205,7 +91,7 @@ bool DecodeBmp(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* 
     }
     bool topDown = height < 0;
     if (topDown) height = -height;
-    std::string sizeProblem = PictureSizeProblem(width, height);
+    std::string sizeProblem = InputSizeProblem(width, height);
     if (!sizeProblem.empty()) {
         *error = sizeProblem;
         return false;
@@ -231,33 +117,23 @@ bool DecodeBmp(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* 
     return true;
 }
 
-bool DecodeImageFile(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error) {
+const char* PictureFormatName(const std::vector<uint8_t>& bytes) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return DecodePng(bytes, image, error);
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes, image, error);
-    *error = "neither a PNG nor a BMP file";
-    return false;
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return "PNG";
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return "JPEG";
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return "BMP";
+    return nullptr;
 }
 
-bool EncodePng(const RgbImage& image, std::vector<uint8_t>* bytes, std::string* error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<uint32_t>(image.width);
-    png.height = static_cast<uint32_t>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(png, size, 0, image.rgb.data(), 0, nullptr)) {
-        *error = std::string("cannot encode the PNG: ") + png.message;
+bool DecodeImageFile(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error) {
+    const char* format = PictureFormatName(bytes);
+    if (format == nullptr) {
+        *error = "not a PNG, JPEG or BMP picture";
         return false;
     }
-    bytes->resize(size);
-    if (!png_image_write_to_memory(&png, bytes->data(), &size, 0, image.rgb.data(), 0, nullptr)) {
-        *error = std::string("cannot encode the PNG: ") + png.message;
-        return false;
-    }
-    bytes->resize(size);
-    return true;
+    if (format[0] == 'P') return DecodePng(bytes, image, error);
+    if (format[0] == 'J') return DecodeJpeg(bytes, image, error);
+    return DecodeBmp(bytes, image, error);
 }
 
 std::vector<uint8_t> EncodeBmp(const RgbImage& image) {
@@ -326,9 +202,9 @@ bool DecodePictureFile(const std::vector<uint8_t>& bytes, RgbImage* image, std::
         *error = "not a picture file: shorter than its 8-byte header";
         return false;
     }
-    int16_t width = static_cast<int16_t>(Le16(bytes.data() + 2));
-    int16_t height = static_cast<int16_t>(Le16(bytes.data() + 4));
-    int16_t bitCount = static_cast<int16_t>(Le16(bytes.data() + 6));
+    int16_t width = static_cast<int16_t>(ReadLe16(bytes.data() + 2));
+    int16_t height = static_cast<int16_t>(ReadLe16(bytes.data() + 4));
+    int16_t bitCount = static_cast<int16_t>(ReadLe16(bytes.data() + 6));
     if (bitCount != 24) {
         *error = "a " + std::to_string(bitCount) + "-bit picture file; only 24-bit pictures can be unpacked";
         return false;

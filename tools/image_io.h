@@ -1,5 +1,7 @@
-// Pictures in and out of the tools: PNG (libpng) and 24-bit BMP files, and the game's scrambled
-// ".mmm" picture files, all through one plain RGB image record.
+// Pictures in and out of the tools: PNG (libpng), JPEG (libjpeg) and 24-bit BMP files, and the
+// game's scrambled ".mmm" picture files, all through one plain RGB image record. The readers
+// refuse a picture larger than 16384 pixels a side before decoding it, and their memory grows
+// with the rows that really arrive, not with the size a file declares.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +19,21 @@ struct RgbImage {
 // rows within what the game's loader accepts); otherwise why not.
 std::string PictureSizeProblem(int64_t width, int64_t height);
 
+// PictureSizeProblem, and also refuses pictures of more than 16384 pixels a side: the largest
+// the packer reads.
+std::string InputSizeProblem(int64_t width, int64_t height);
+
 // PNG files of any colour type and depth are turned into 8-bit RGB (palettes and grey expanded,
 // 16-bit channels scaled down). An alpha channel is accepted only when every pixel is opaque.
 bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error);
+// Baseline and progressive JPEG files in grey or colour (not CMYK), turned upright by their
+// EXIF orientation. A file whose data ends before its last row is refused.
+bool DecodeJpeg(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error);
 // Uncompressed 24-bit BMP files, bottom-up or top-down.
 bool DecodeBmp(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error);
-// A PNG or a BMP, told apart by their first bytes.
+// "PNG", "JPEG" or "BMP" as the first bytes say, or null for none of them.
+const char* PictureFormatName(const std::vector<uint8_t>& bytes);
+// A PNG, a JPEG or a BMP, told apart by their first bytes.
 bool DecodeImageFile(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error);
 
 bool EncodePng(const RgbImage& image, std::vector<uint8_t>* bytes, std::string* error);

@@ -1,6 +1,7 @@
 // The packer's commands and the default-asset generators, shared by kamorin-pack,
-// kamorin-make-assets and the tests. Each command prints its own errors to stderr and returns
-// the process exit code (0 success, 1 bad input, 2 output not written).
+// kamorin-make-assets and the tests. Each command prints its own errors to stderr and, when it
+// succeeds, one line on stdout saying what it wrote where; it returns the process exit code
+// (0 success, kExitBadInput, kExitNotWritten: tools/cli.h).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,11 @@ int PackPictureCommand(const std::string& input, const std::string& output);
 int UnpackPictureCommand(const std::string& input, const std::string& output);
 int PackSoundCommand(const std::string& input, const std::string& output);
 int UnpackSoundCommand(const std::string& input, const std::string& output);
+// Unpacks a picture file into a PNG or a sound file into a WAV, telling them apart by name and
+// content; anything else is refused as not one of the game's files.
+int UnpackCommand(const std::string& input, const std::string& output);
 // Makes the puzzle picture (576 x 720) and its title thumbnail (96 x 120) in `folder` from any
-// picture: its largest centred part of the board's shape, resized with area averaging.
+// picture the packer reads (MakePuzzleFiles, tools/puzzle_maker.h).
 int PackPuzzleCommand(const std::string& input, const std::string& folder);
 
 // Make the game's default pictures (the ".mmm" files) and sounds ("PLY.WWW", "COM.WWW") in
@@ -20,8 +24,13 @@ int PackPuzzleCommand(const std::string& input, const std::string& folder);
 bool MakeDefaultPictures(const std::string& folder);
 bool MakeDefaultSounds(const std::string& folder);
 
+// False with `error` set when `output` may not be written: it is a link, a folder, a device or
+// anything else but a regular file, or it is the file `input` (when `input` is not empty).
+bool CheckOutputPath(const std::string& output, const std::string& input, std::string* error);
 // Writes `bytes` to `path` through a temporary name in the same folder and a rename, so a
-// failed write never leaves a half-written file. False with `error` set on failure.
+// failed write never leaves a half-written file; refuses what CheckOutputPath refuses. False with
+// `error` set on failure, and then nothing at `path` has changed.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
-// The whole file, or false with `error` set.
+// The whole of a regular file (or of what a link names), or false with `error` set; folders,
+// FIFOs and devices are refused without being opened.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);

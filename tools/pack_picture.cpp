@@ -1,49 +1,43 @@
 // kamorin-pack's picture commands: an ordinary picture into a ".mmm" file, and back into a PNG.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tools/cli.h"
 #include "tools/image_io.h"
 #include "tools/pack.h"
 
 namespace {
 
-constexpr int kExitBadInput = 1;
-constexpr int kExitNotWritten = 2;
-
-int Fail(int code, const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "kamorin-pack: %s: %s\n", path.c_str(), why.c_str());
-    return code;
-}
-
-// The file helpers' messages already name the file.
-int FailFile(int code, const std::string& why) {
-    std::fprintf(stderr, "kamorin-pack: %s\n", why.c_str());
-    return code;
-}
+std::string Size(const RgbImage& image) { return std::to_string(image.width) + " x " + std::to_string(image.height); }
 
 }  // namespace
 
 int PackPictureCommand(const std::string& input, const std::string& output) {
-    std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(input, &bytes, &error)) return FailFile(kExitBadInput, error);
+    if (!CheckOutputPath(output, input, &error)) return Fail(kExitNotWritten, error);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(input, &bytes, &error)) return Fail(kExitBadInput, error);
     RgbImage image;
-    if (!DecodeImageFile(bytes, &image, &error)) return Fail(kExitBadInput, input, error);
+    if (!DecodeImageFile(bytes, &image, &error)) return Fail(kExitBadInput, input + ": " + error);
+    bytes = {};
     std::vector<uint8_t> picture;
-    if (!EncodePictureFile(image, &picture, &error)) return Fail(kExitBadInput, input, error);
-    if (!WriteFileAtomically(output, picture, &error)) return FailFile(kExitNotWritten, error);
-    return 0;
+    if (!EncodePictureFile(image, &picture, &error)) return Fail(kExitBadInput, input + ": " + error);
+    const std::string size = Size(image);
+    image = {};
+    if (!WriteFileAtomically(output, picture, &error)) return Fail(kExitNotWritten, error);
+    return Wrote("the " + size + " picture file " + output);
 }
 
 int UnpackPictureCommand(const std::string& input, const std::string& output) {
-    std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(input, &bytes, &error)) return FailFile(kExitBadInput, error);
+    if (!CheckOutputPath(output, input, &error)) return Fail(kExitNotWritten, error);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(input, &bytes, &error)) return Fail(kExitBadInput, error);
     RgbImage image;
-    if (!DecodePictureFile(bytes, &image, &error)) return Fail(kExitBadInput, input, error);
+    if (!DecodePictureFile(bytes, &image, &error)) return Fail(kExitBadInput, input + ": " + error);
+    bytes = {};
     std::vector<uint8_t> png;
-    if (!EncodePng(image, &png, &error)) return Fail(kExitNotWritten, output, error);
-    if (!WriteFileAtomically(output, png, &error)) return FailFile(kExitNotWritten, error);
-    return 0;
+    if (!EncodePng(image, &png, &error)) return Fail(kExitNotWritten, output + ": " + error);
+    if (!WriteFileAtomically(output, png, &error)) return Fail(kExitNotWritten, error);
+    return Wrote("the " + Size(image) + " PNG " + output);
 }

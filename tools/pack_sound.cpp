@@ -1,37 +1,40 @@
 // kamorin-pack sound and the sound half of unpack: PCM WAV files to the game's sound files and back.
-#include <cstdio>
-
+#include "tools/cli.h"
 #include "tools/pack.h"
 #include "tools/wav_io.h"
 
 namespace {
 
-int Fail(int code, const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "kamorin-pack: %s: %s\n", path.c_str(), why.c_str());
-    return code;
+// "N bytes of 16-bit stereo at 22050 samples a second"
+std::string Describe(const PcmSound& sound) {
+    return std::to_string(sound.samples.size()) + " bytes of " + std::to_string(sound.bitsPerSample) + "-bit " +
+           (sound.channels == 1 ? "mono" : "stereo") + " at " + std::to_string(sound.samplesPerSec) +
+           " samples a second";
 }
 
 }  // namespace
 
 int PackSoundCommand(const std::string& input, const std::string& output) {
-    std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(input, &bytes, &error)) return Fail(1, input, error);
+    if (!CheckOutputPath(output, input, &error)) return Fail(kExitNotWritten, error);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(input, &bytes, &error)) return Fail(kExitBadInput, error);
     PcmSound sound;
-    if (!ParseWav(bytes, &sound, &error)) return Fail(1, input, error);
-    if (!WriteFileAtomically(output, EncodeSoundFile(sound), &error)) return Fail(2, output, error);
-    return 0;
+    if (!ParseWav(bytes, &sound, &error)) return Fail(kExitBadInput, input + ": " + error);
+    if (!WriteFileAtomically(output, EncodeSoundFile(sound), &error)) return Fail(kExitNotWritten, error);
+    return Wrote("the sound file " + output + " (" + Describe(sound) + ")");
 }
 
 int UnpackSoundCommand(const std::string& input, const std::string& output) {
-    std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(input, &bytes, &error)) return Fail(1, input, error);
+    if (!CheckOutputPath(output, input, &error)) return Fail(kExitNotWritten, error);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(input, &bytes, &error)) return Fail(kExitBadInput, error);
     PcmSound sound;
-    if (!ParseSoundFile(bytes, &sound, &error)) return Fail(1, input, error);
+    if (!ParseSoundFile(bytes, &sound, &error)) return Fail(kExitBadInput, input + ": " + error);
     // A WAV file holds whole frames; the device never plays a trailing partial one either.
     sound.samples.resize(sound.samples.size() - sound.samples.size() % sound.BlockAlign());
-    if (sound.samples.empty()) return Fail(1, input, "no whole sample frame in the payload");
-    if (!WriteFileAtomically(output, EncodeWav(sound), &error)) return Fail(2, output, error);
-    return 0;
+    if (sound.samples.empty()) return Fail(kExitBadInput, input + ": no whole sample frame in the payload");
+    if (!WriteFileAtomically(output, EncodeWav(sound), &error)) return Fail(kExitNotWritten, error);
+    return Wrote("the WAV file " + output + " (" + Describe(sound) + ")");
 }

@@ -97,8 +97,12 @@ bool Refuse(bool* inputRefused, bool byInput, std::string* error, const std::str
 
 bool MakePuzzleFiles(const std::string& inputPath, const std::string& folder, std::string* error,
                      bool* inputRefused) {
-    std::vector<uint8_t> bytes;
+    const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
     std::string why;
+    for (const char* name : {kPuzzlePictureName, kPuzzleThumbnailName}) {
+        if (!CheckOutputPath((base / name).string(), inputPath, &why)) return Refuse(inputRefused, false, error, why);
+    }
+    std::vector<uint8_t> bytes;
     if (!ReadWholeFile(inputPath, &bytes, &why)) return Refuse(inputRefused, true, error, why);
     RgbImage image;
     if (!DecodeImageFile(bytes, &image, &why)) return Refuse(inputRefused, true, error, inputPath + ": " + why);
@@ -123,7 +127,6 @@ bool MakePuzzleFiles(const std::string& inputPath, const std::string& folder, st
         return Refuse(inputRefused, true, error, inputPath + ": " + why);
     }
 
-    const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
     std::error_code failure;
     std::filesystem::create_directories(base, failure);
     if (failure) return Refuse(inputRefused, false, error, "cannot make the folder " + base.string() + ": " + failure.message());

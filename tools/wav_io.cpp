@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "assets/bytes.h"
 #include "assets/descramble.h"
 
 namespace {
@@ -15,19 +16,16 @@ constexpr uint32_t kMaxSampleBytes = 0x0FFFFFFF;
 constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                    0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-uint32_t Le32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
-           (static_cast<uint32_t>(at[3]) << 24);
+// The 16 bytes both files share: PCM tag, channels, rate, bytes a second, block alignment, bits.
+void PutFormatBlock(std::vector<uint8_t>* out, const PcmSound& sound) {
+    PutLe16(out, kTagPcm);
+    PutLe16(out, sound.channels);
+    PutLe32(out, sound.samplesPerSec);
+    PutLe32(out, sound.samplesPerSec * sound.BlockAlign());
+    PutLe16(out, sound.BlockAlign());
+    PutLe16(out, sound.bitsPerSample);
 }
-void Put16(std::vector<uint8_t>* out, uint32_t value) {
-    out->push_back(static_cast<uint8_t>(value));
-    out->push_back(static_cast<uint8_t>(value >> 8));
-}
-void Put32(std::vector<uint8_t>* out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
+
 void PutTag(std::vector<uint8_t>* out, const char* tag) {
     for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(tag[i]));
 }
@@ -82,7 +80,7 @@ bool ParseWav(const std::vector<uint8_t>& bytes, PcmSound* out, std::string* err
     }
     // The RIFF size bounds the chunks; bytes after it (some programs append tags) are not read.
     size_t end = bytes.size();
-    uint64_t riffEnd = 8 + static_cast<uint64_t>(Le32(bytes.data() + 4));
+    uint64_t riffEnd = 8 + static_cast<uint64_t>(ReadLe32(bytes.data() + 4));
     if (riffEnd >= 12 && riffEnd < end) end = static_cast<size_t>(riffEnd);
 
     const uint8_t* format = nullptr;
@@ -91,7 +89,7 @@ bool ParseWav(const std::vector<uint8_t>& bytes, PcmSound* out, std::string* err
     uint32_t dataSize = 0;
     for (size_t at = 12; at + 8 <= end;) {
         const uint8_t* chunk = bytes.data() + at;
-        uint32_t size = Le32(chunk + 4);
+        uint32_t size = ReadLe32(chunk + 4);
         if (size > end - at - 8) {
             *error = "the \"" + std::string(reinterpret_cast<const char*>(chunk), 4) +
                      "\" chunk runs past the end of the file (" + std::to_string(size) + " bytes announced, " +
@@ -120,22 +118,22 @@ bool ParseWav(const std::vector<uint8_t>& bytes, PcmSound* out, std::string* err
         return false;
     }
 
-    uint16_t tag = Le16(format);
+    uint16_t tag = ReadLe16(format);
     if (tag == kTagExtensible) {
         if (formatSize < 40) {
             *error = "an extensible \"fmt \" chunk shorter than 40 bytes";
             return false;
         }
-        tag = std::memcmp(format + 26, kGuidTail, sizeof kGuidTail) == 0 ? Le16(format + 24) : 0;
+        tag = std::memcmp(format + 26, kGuidTail, sizeof kGuidTail) == 0 ? ReadLe16(format + 24) : 0;
     }
     if (tag != kTagPcm) {
         *error = "format tag " + std::to_string(tag) + " is not uncompressed PCM";
         return false;
     }
-    uint16_t channels = Le16(format + 2);
-    uint32_t rate = Le32(format + 4);
-    uint16_t blockAlign = Le16(format + 12);
-    uint16_t bits = Le16(format + 14);
+    uint16_t channels = ReadLe16(format + 2);
+    uint32_t rate = ReadLe32(format + 4);
+    uint16_t blockAlign = ReadLe16(format + 12);
+    uint16_t bits = ReadLe16(format + 14);
     if (!CheckStoredFormat(channels, rate, bits, blockAlign, error)) return false;
 
     PcmSound sound;
@@ -153,18 +151,13 @@ std::vector<uint8_t> EncodeWav(const PcmSound& sound) {
     std::vector<uint8_t> out;
     out.reserve(44 + dataSize + 1);
     PutTag(&out, "RIFF");
-    Put32(&out, 36 + dataSize + (dataSize & 1));
+    PutLe32(&out, 36 + dataSize + (dataSize & 1));
     PutTag(&out, "WAVE");
     PutTag(&out, "fmt ");
-    Put32(&out, 16);
-    Put16(&out, kTagPcm);
-    Put16(&out, sound.channels);
-    Put32(&out, sound.samplesPerSec);
-    Put32(&out, sound.samplesPerSec * sound.BlockAlign());
-    Put16(&out, sound.BlockAlign());
-    Put16(&out, sound.bitsPerSample);
+    PutLe32(&out, 16);
+    PutFormatBlock(&out, sound);
     PutTag(&out, "data");
-    Put32(&out, dataSize);
+    PutLe32(&out, dataSize);
     out.insert(out.end(), sound.samples.begin(), sound.samples.end());
     if (dataSize & 1) out.push_back(0);
     return out;
@@ -174,14 +167,9 @@ std::vector<uint8_t> EncodeSoundFile(const PcmSound& sound) {
     uint32_t length = static_cast<uint32_t>(sound.samples.size());
     std::vector<uint8_t> out;
     out.reserve(22 + length);
-    Put32(&out, length);
-    Put16(&out, kTagPcm);
-    Put16(&out, sound.channels);
-    Put32(&out, sound.samplesPerSec);
-    Put32(&out, sound.samplesPerSec * sound.BlockAlign());
-    Put16(&out, sound.BlockAlign());
-    Put16(&out, sound.bitsPerSample);
-    Put16(&out, 0);
+    PutLe32(&out, length);
+    PutFormatBlock(&out, sound);
+    PutLe16(&out, 0);  // no extra format data
     for (uint32_t i = 0; i < length; ++i) out.push_back(ScrambleByte(sound.samples[i], i));
     return out;
 }
@@ -191,16 +179,16 @@ bool ParseSoundFile(const std::vector<uint8_t>& bytes, PcmSound* out, std::strin
         *error = "too short for a sound file (" + std::to_string(bytes.size()) + " bytes, the header alone is 22)";
         return false;
     }
-    uint32_t length = Le32(bytes.data());
+    uint32_t length = ReadLe32(bytes.data());
     if (length > bytes.size() - 22) {
         *error = "the payload is cut short (" + std::to_string(length) + " bytes announced, " +
                  std::to_string(bytes.size() - 22) + " present)";
         return false;
     }
-    uint16_t channels = Le16(bytes.data() + 6);
-    uint32_t rate = Le32(bytes.data() + 8);
-    uint16_t blockAlign = Le16(bytes.data() + 16);
-    uint16_t bits = Le16(bytes.data() + 18);
+    uint16_t channels = ReadLe16(bytes.data() + 6);
+    uint32_t rate = ReadLe32(bytes.data() + 8);
+    uint16_t blockAlign = ReadLe16(bytes.data() + 16);
+    uint16_t bits = ReadLe16(bytes.data() + 18);
     if (!CheckStoredFormat(channels, rate, bits, blockAlign, error)) return false;
     PcmSound sound;
     sound.channels = channels;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "assets/bytes.h"
 #include "assets/descramble.h"
 #include "assets/sound.h"
 
@@ -29,27 +30,19 @@ constexpr int kBRight = -28672;
 constexpr int kTolerance = 120;  // the resampler ripples by up to about 0.25 % of full scale
 constexpr size_t kMinRun = 400;  // frames; a plateau is about 1760 at 22050 Hz, more at higher rates
 
-void Put16(std::vector<uint8_t>* out, uint32_t v) {
-    out->push_back(static_cast<uint8_t>(v));
-    out->push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>* out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 bool WriteSoundFile(const std::string& path, uint16_t channels, uint32_t rate, uint16_t bits,
                     const std::vector<uint8_t>& plain) {
     uint16_t align = static_cast<uint16_t>(channels * bits / 8);
     std::vector<uint8_t> out;
-    Put32(&out, static_cast<uint32_t>(plain.size()));
-    Put16(&out, 1);
-    Put16(&out, channels);
-    Put32(&out, rate);
-    Put32(&out, rate * align);
-    Put16(&out, align);
-    Put16(&out, bits);
-    Put16(&out, 0);
+    PutLe32(&out, static_cast<uint32_t>(plain.size()));
+    PutLe16(&out, 1);
+    PutLe16(&out, channels);
+    PutLe32(&out, rate);
+    PutLe32(&out, rate * align);
+    PutLe16(&out, align);
+    PutLe16(&out, bits);
+    PutLe16(&out, 0);
     for (size_t i = 0; i < plain.size(); ++i) out.push_back(ScrambleByte(plain[i], static_cast<uint32_t>(i)));
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
@@ -61,7 +54,7 @@ void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseco
 int Play(const std::string& folder) {
     std::vector<uint8_t> a;
     for (int p = 1; p <= kPlateaus; ++p) {
-        for (int i = 0; i < 22050 * 80 / 1000; ++i) Put16(&a, static_cast<uint16_t>(p * kLevelStep));
+        for (int i = 0; i < 22050 * 80 / 1000; ++i) PutLe16(&a, static_cast<uint16_t>(p * kLevelStep));
     }
     std::vector<uint8_t> b;
     for (int i = 0; i < 11025 * 440 / 1000; ++i) {

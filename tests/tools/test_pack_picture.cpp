@@ -17,6 +17,7 @@
 #include "tests/support/test_support.h"
 #include "tools/image_io.h"
 #include "tools/pack.h"
+#include "tools/row_buffer.h"
 
 namespace {
 
@@ -202,6 +203,35 @@ TEST_F(PackTest, InterlacedPngsReadWhole) {
     ExpectSameImage(LoadInGame(dir.File("interlaced.bmp")), source, "interlaced");
 }
 
+// Each pass of an interlaced file is read as a small picture of its own; sizes below 8 leave some
+// passes empty, and every pixel must still land in its place.
+TEST(PackPngInterlace, EveryPassLandsWhereItBelongs) {
+    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {5, 5}, {8, 8}, {17, 4}, {33, 20}};
+    for (auto [w, h] : sizes) {
+        RgbImage source = RandomImage(static_cast<int32_t>(w), static_cast<int32_t>(h), w * 31 + h);
+        TempDir dir;
+        WritePng(dir.File("i.png"), w, h, 8, PNG_COLOR_TYPE_RGB, source.rgb, {}, {}, PNG_INTERLACE_ADAM7);
+        RgbImage got;
+        std::string error;
+        ASSERT_TRUE(DecodePng(ReadFile(dir.File("i.png")), &got, &error)) << error;
+        ExpectSameImage(got, source, std::to_string(w) + " x " + std::to_string(h) + " interlaced");
+    }
+    // A palette picture interlaced, and one whose only transparent pixel comes in the last pass.
+    TempDir dir;
+    const std::vector<png_color> palette = {{10, 20, 30}, {200, 100, 0}};
+    const std::vector<uint8_t> rows = {0, 1, 1, 0};  // 2 x 2
+    WritePng(dir.File("p.png"), 2, 2, 8, PNG_COLOR_TYPE_PALETTE, rows, palette, {}, PNG_INTERLACE_ADAM7);
+    RgbImage got;
+    std::string error;
+    ASSERT_TRUE(DecodePng(ReadFile(dir.File("p.png")), &got, &error)) << error;
+    ExpectSameImage(got, RgbImage{2, 2, {10, 20, 30, 200, 100, 0, 200, 100, 0, 10, 20, 30}}, "interlaced palette");
+    std::vector<uint8_t> rgba(4 * 4 * 4, 255);
+    rgba[(1 * 4 + 1) * 4 + 3] = 0;  // pixel (1, 1): Adam7's seventh pass
+    WritePng(dir.File("a.png"), 4, 4, 8, PNG_COLOR_TYPE_RGB_ALPHA, rgba, {}, {}, PNG_INTERLACE_ADAM7);
+    EXPECT_FALSE(DecodePng(ReadFile(dir.File("a.png")), &got, &error));
+    EXPECT_NE(error.find("an RGBA picture with transparent pixels"), std::string::npos) << error;
+}
+
 TEST_F(PackTest, PngsWithTransparentPixelsAreRefusedNamingTheirKind) {
     const struct {
         const char* kind;
@@ -210,9 +240,9 @@ TEST_F(PackTest, PngsWithTransparentPixelsAreRefusedNamingTheirKind) {
         std::vector<png_color> palette;
         std::vector<uint8_t> paletteAlpha;
     } cases[] = {
-        {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, {1, 2, 3, 255, 4, 5, 6, 128}, {}, {}},
-        {"grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, {9, 0, 9, 255}, {}, {}},
-        {"palette with transparency", PNG_COLOR_TYPE_PALETTE, {0, 1}, {{1, 2, 3}, {4, 5, 6}}, {255, 0}},
+        {"an RGBA picture", PNG_COLOR_TYPE_RGB_ALPHA, {1, 2, 3, 255, 4, 5, 6, 128}, {}, {}},
+        {"a grey-and-alpha picture", PNG_COLOR_TYPE_GRAY_ALPHA, {9, 0, 9, 255}, {}, {}},
+        {"a palette picture", PNG_COLOR_TYPE_PALETTE, {0, 1}, {{1, 2, 3}, {4, 5, 6}}, {255, 0}},
     };
     for (const auto& c : cases) {
         WritePng(dir.File("alpha.png"), 2, 1, 8, c.colorType, c.rows, c.palette, c.paletteAlpha);
@@ -221,6 +251,7 @@ TEST_F(PackTest, PngsWithTransparentPixelsAreRefusedNamingTheirKind) {
         EXPECT_NE(packed.message.find(std::string("unsupported PNG: ") + c.kind + " with transparent pixels"),
                   std::string::npos)
             << packed.message;
+        EXPECT_EQ(packed.message.find("transparency with transparent"), std::string::npos) << packed.message;
         EXPECT_FALSE(std::filesystem::exists(dir.File("alpha.mmm")));
     }
 }
@@ -254,7 +285,7 @@ TEST_F(PackTest, BadInputsExitWithOneAndSayWhy) {
         const char* says;
     } cases[] = {
         {"missing.png", "cannot read"},
-        {"text.png", "neither a PNG nor a BMP"},
+        {"text.png", "not a PNG, JPEG or BMP picture"},
         {"cut.png", "not a readable PNG"},
         {"eight.bmp", "8 bits per pixel"},
         {"rle.bmp", "compressed"},
@@ -276,14 +307,17 @@ TEST_F(PackTest, AnOutputThatCannotBeWrittenExitsWithTwoAndLeavesNothing) {
     std::string error;
     ASSERT_TRUE(EncodePng(RandomImage(3, 3, 9), &png, &error));
     dir.Write("in.png", png);
-    // A folder where the file should go: the temporary file is written beside it, then the
-    // rename fails and the temporary file must go again.
+    // A missing folder fails at the temporary file; a folder where the file should go is
+    // refused before anything is written.
     std::filesystem::create_directory(dir.File("taken"));
-    const std::string outputs[] = {dir.File("no/such/folder/out.mmm"), dir.File("taken")};
-    for (const std::string& output : outputs) {
-        Outcome packed = RunCommand(PackPictureCommand, dir.File("in.png"), output);
-        EXPECT_EQ(packed.code, 2) << output;
-        EXPECT_NE(packed.message.find("cannot write"), std::string::npos) << packed.message;
+    const struct {
+        std::string output;
+        const char* says;
+    } outputs[] = {{dir.File("no/such/folder/out.mmm"), "cannot write"}, {dir.File("taken"), "it is a folder"}};
+    for (const auto& c : outputs) {
+        Outcome packed = RunCommand(PackPictureCommand, dir.File("in.png"), c.output);
+        EXPECT_EQ(packed.code, 2) << c.output;
+        EXPECT_NE(packed.message.find(c.says), std::string::npos) << packed.message;
     }
     EXPECT_TRUE(FolderEntries(dir.File("taken")).empty());
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"in.png", "taken"}));
@@ -327,6 +361,135 @@ TEST_F(PackTest, UnpackRefusesWhatItCannotTurnBack) {
         EXPECT_NE(unpacked.message.find(c.says), std::string::npos) << c.input << ": " << unpacked.message;
         EXPECT_FALSE(std::filesystem::exists(dir.File("out.png")));
     }
+}
+
+// Inputs that are not files are refused before they are opened (a FIFO would block the open).
+TEST_F(PackTest, InputsThatAreNotFilesExitWithOne) {
+    std::filesystem::create_directory(dir.File("folder.png"));
+    const struct {
+        std::string input;
+        const char* says;
+    } cases[] = {{dir.File("folder.png"), "is a folder"}, {"/dev/null", "is a device"}};
+    for (const auto& c : cases) {
+        for (auto command : {PackPictureCommand, PackPuzzleCommand, PackSoundCommand, UnpackCommand}) {
+            Outcome packed = RunCommand(command, c.input, dir.File("out"));
+            EXPECT_EQ(packed.code, 1) << c.input;
+            EXPECT_NE(packed.message.find(c.says), std::string::npos) << packed.message;
+        }
+    }
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"folder.png"}));
+}
+
+// The output is never the input, a link or anything but a regular file; refusing it writes
+// nothing and leaves what is there as it was.
+TEST_F(PackTest, OutputsThatMustNotBeReplacedExitWithTwo) {
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(RandomImage(3, 3, 4), &png, &error));
+    dir.Write("in.png", png);
+    dir.Write("other.mmm", {1, 2, 3});
+    std::filesystem::create_hard_link(dir.File("in.png"), dir.File("hard.png"));
+    std::filesystem::create_symlink(dir.File("other.mmm"), dir.File("link.mmm"));
+    std::filesystem::create_symlink(dir.File("nowhere.mmm"), dir.File("dangling.mmm"));
+    const struct {
+        std::string output;
+        const char* says;
+    } cases[] = {
+        {dir.File("in.png"), "is the input file"},
+        {dir.path() + "/./in.png", "is the input file"},
+        {dir.File("hard.png"), "is the input file"},
+        {dir.File("link.mmm"), "is a symbolic link"},
+        {dir.File("dangling.mmm"), "is a symbolic link"},
+        {"/dev/null", "is a device"},
+    };
+    for (const auto& c : cases) {
+        Outcome packed = RunCommand(PackPictureCommand, dir.File("in.png"), c.output);
+        EXPECT_EQ(packed.code, 2) << c.output;
+        EXPECT_NE(packed.message.find(c.says), std::string::npos) << c.output << ": " << packed.message;
+    }
+    EXPECT_EQ(ReadFile(dir.File("in.png")), png);
+    EXPECT_EQ(ReadFile(dir.File("other.mmm")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.mmm")));
+    EXPECT_EQ(FolderEntries(dir.path()),
+              (std::vector<std::string>{"dangling.mmm", "hard.png", "in.png", "link.mmm", "other.mmm"}));
+}
+
+// The temporary name has a fixed length, so the longest legal names work.
+TEST_F(PackTest, TheLongestFileNamesCanBeWritten) {
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(RandomImage(2, 2, 6), &png, &error));
+    dir.Write("in.png", png);
+    for (size_t length : {244, 255}) {
+        const std::string name = std::string(length - 4, 'n') + ".mmm";
+        Outcome packed = RunCommand(PackPictureCommand, dir.File("in.png"), dir.File(name));
+        EXPECT_EQ(packed.code, 0) << length << ": " << packed.message;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.File(name))) << length;
+    }
+}
+
+// The packer reads pictures up to 16384 pixels a side; a larger one is refused from its header,
+// whatever follows it.
+TEST(PackLimits, PicturesOver16384ASideAreRefusedFromTheirHeader) {
+    TempDir dir;
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(RandomImage(16384, 1, 2), &png, &error));
+    RgbImage image;
+    EXPECT_TRUE(DecodeImageFile(png, &image, &error)) << error;
+    ASSERT_TRUE(EncodePng(RandomImage(1, 16385, 2), &png, &error));
+    png.resize(100);  // the rows are cut off: only the header is there
+    EXPECT_FALSE(DecodeImageFile(png, &image, &error));
+    EXPECT_NE(error.find("too large (1 x 16385 pixels)"), std::string::npos) << error;
+    std::vector<uint8_t> bmp = EncodeBmp(RandomImage(1, 1, 2));
+    bmp[18] = 0x01;
+    bmp[19] = 0x40;  // 16385 wide, one pixel of rows present
+    EXPECT_FALSE(DecodeImageFile(bmp, &image, &error));
+    EXPECT_NE(error.find("too large (16385 x 1 pixels)"), std::string::npos) << error;
+}
+
+// A BMP cut inside its headers says which header it ends in; an unknown header size is named as
+// such.
+TEST(PackBmp, ShortAndUnknownHeadersSayWhatIsWrong) {
+    std::vector<uint8_t> bmp = EncodeBmp(RandomImage(2, 2, 1));
+    std::vector<uint8_t> odd = bmp;
+    odd[14] = 20;
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* says;
+    } cases[] = {
+        {std::vector<uint8_t>(bmp.begin(), bmp.begin() + 30), "ends inside its 40-byte picture header (30 bytes in all)"},
+        {std::vector<uint8_t>(bmp.begin(), bmp.begin() + 16), "ends inside its file header (16 bytes in all)"},
+        {odd, "unsupported BMP: a picture header of 20 bytes"},
+    };
+    for (const auto& c : cases) {
+        RgbImage image;
+        std::string error;
+        EXPECT_FALSE(DecodeBmp(c.bytes, &image, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+// The readers' rows: a file that declares 16384 rows of 16384 pixels and delivers ten costs the
+// room of a few rows, not the 768 MiB it declares; a full buffer stops at the declared size.
+TEST(PackLimits, RowsTakeRoomAsTheyArrive) {
+    const size_t rowBytes = 16384 * 3;
+    RowBuffer rows(rowBytes, 16384);
+    for (int i = 0; i < 10; ++i) {
+        uint8_t* row = rows.NextRow();
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row[0], 0);
+        EXPECT_EQ(row[rowBytes - 1], 0);
+        row[0] = static_cast<uint8_t>(i);
+    }
+    EXPECT_LE(rows.capacity(), 2 * 10 * rowBytes);
+    EXPECT_FALSE(rows.complete());
+    RowBuffer small(10, 5);
+    for (int i = 0; i < 5; ++i) ASSERT_NE(small.NextRow(), nullptr);
+    EXPECT_EQ(small.NextRow(), nullptr);
+    EXPECT_TRUE(small.complete());
+    EXPECT_EQ(small.capacity(), 50u);
+    EXPECT_EQ(small.Take().size(), 50u);
 }
 
 TEST(PackLimits, ThePackerMakesOnlyPicturesTheLoaderAccepts) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/bytes.h"
 #include "assets/sound.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
@@ -18,14 +19,6 @@ namespace {
 
 using testing_support::TempDir;
 
-void Put16(std::vector<uint8_t>* out, uint32_t v) {
-    out->push_back(static_cast<uint8_t>(v));
-    out->push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>* out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 struct Chunk {
     std::string id;
@@ -36,22 +29,22 @@ std::vector<uint8_t> FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, 
                                 int32_t align = -1) {
     uint16_t blockAlign = align >= 0 ? static_cast<uint16_t>(align) : static_cast<uint16_t>(channels * bits / 8);
     std::vector<uint8_t> body;
-    Put16(&body, tag);
-    Put16(&body, channels);
-    Put32(&body, rate);
-    Put32(&body, rate * blockAlign);
-    Put16(&body, blockAlign);
-    Put16(&body, bits);
+    PutLe16(&body, tag);
+    PutLe16(&body, channels);
+    PutLe32(&body, rate);
+    PutLe32(&body, rate * blockAlign);
+    PutLe16(&body, blockAlign);
+    PutLe16(&body, bits);
     return body;
 }
 
 // The 40-byte extensible format block whose sub-format GUID starts with `subTag`.
 std::vector<uint8_t> ExtensibleBody(uint16_t subTag, uint16_t channels, uint32_t rate, uint16_t bits) {
     std::vector<uint8_t> body = FormatBody(0xFFFE, channels, rate, bits);
-    Put16(&body, 22);
-    Put16(&body, bits);
-    Put32(&body, channels == 2 ? 3 : 4);
-    Put16(&body, subTag);
+    PutLe16(&body, 22);
+    PutLe16(&body, bits);
+    PutLe32(&body, channels == 2 ? 3 : 4);
+    PutLe16(&body, subTag);
     for (uint8_t b : {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
         body.push_back(b);
     return body;
@@ -62,12 +55,12 @@ std::vector<uint8_t> Riff(const std::vector<Chunk>& chunks) {
     std::vector<uint8_t> inner;
     for (const Chunk& chunk : chunks) {
         for (char c : chunk.id) inner.push_back(static_cast<uint8_t>(c));
-        Put32(&inner, static_cast<uint32_t>(chunk.body.size()));
+        PutLe32(&inner, static_cast<uint32_t>(chunk.body.size()));
         inner.insert(inner.end(), chunk.body.begin(), chunk.body.end());
         if (chunk.body.size() & 1) inner.push_back(0);
     }
     std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
-    Put32(&out, static_cast<uint32_t>(4 + inner.size()));
+    PutLe32(&out, static_cast<uint32_t>(4 + inner.size()));
     for (char c : std::string("WAVE")) out.push_back(static_cast<uint8_t>(c));
     out.insert(out.end(), inner.begin(), inner.end());
     return out;
@@ -164,7 +157,7 @@ TEST(ParseWavTest, SkipsOtherChunksAndReadsExtensiblePcm) {
          Riff({{"LIST", Samples(9)}, {"fmt ", FormatBody(1, 2, 44100, 16)}, {"junk", Samples(3)}, {"data", data}}), 2,
          16},
         {"the data chunk before the format chunk", Riff({{"data", data}, {"fmt ", FormatBody(1, 1, 8000, 8)}}), 1, 8},
-        {"an 18-byte format chunk", Riff({{"fmt ", [] { auto b = FormatBody(1, 1, 22050, 16); Put16(&b, 0); return b; }()},
+        {"an 18-byte format chunk", Riff({{"fmt ", [] { auto b = FormatBody(1, 1, 22050, 16); PutLe16(&b, 0); return b; }()},
                                           {"data", data}}),
          1, 16},
         {"extensible PCM", Riff({{"fmt ", ExtensibleBody(1, 2, 48000, 16)}, {"data", data}}), 2, 16},
