@@ -44,6 +44,11 @@
 #                                    program started from now on: a leak (but SDL's one in libdbus,
 #                                    lsan.supp) or any other report makes the program fail, and a
 #                                    report in a spawned program's output fails the test at its end
+#   kam_unpack PACK IN.mmm OUT.png   turns one of the game's pictures into a PNG with the packer PACK
+#   kam_shows_picture SHOT X Y PNG   succeeds when the screenshot SHOT holds exactly the pixels of PNG
+#                                    with PNG's top-left corner at (X, Y)
+#   kam_wait_picture X Y PNG [TIMEOUT]   waits until the screen shows PNG at (X, Y) (screenshots)
+#   kam_is_black SHOT X Y W H        succeeds when every pixel of that rectangle of SHOT is black
 
 set -u
 
@@ -504,3 +509,32 @@ kam_pixel() {
 }
 
 kam_require xdotool xwininfo xprop xwd convert import
+
+kam_unpack() {
+    local pack=$1 in=$2 out=$3
+    "$pack" unpack "$in" "$out" >"$KAM_TMP/unpack.log" 2>&1 ||
+        kam_fail "$pack unpack $in $out failed: $(cat "$KAM_TMP/unpack.log")"
+}
+
+kam_shows_picture() {
+    local shot=$1 x=$2 y=$3 png=$4 size
+    size=$(identify -format '%wx%h' "$png") || return 2
+    [[ "$(convert "$shot" -crop "$size+$x+$y" +repage -alpha off png:- |
+        compare -metric AE png:- "$png" null: 2>&1)" == 0 ]]
+}
+
+kam_wait_picture() {
+    local x=$1 y=$2 png=$3 timeout=${4:-10}
+    local deadline=$((SECONDS + timeout)) shot="$KAM_TMP/wait_picture.png"
+    while :; do
+        kam_screenshot "$shot"
+        kam_shows_picture "$shot" "$x" "$y" "$png" && return 0
+        ((SECONDS >= deadline)) && return 1
+        sleep 0.2
+    done
+}
+
+kam_is_black() {
+    local shot=$1 x=$2 y=$3 w=$4 h=$5
+    [[ "$(convert "$shot" -crop "${w}x$h+$x+$y" +repage -alpha off -format '%[fx:maxima]' info:-)" == 0 ]]
+}
