@@ -54,6 +54,7 @@ done
 version=$(sed -n 's/^project(kamorin VERSION \([0-9.]*\) .*/\1/p' "$SRC/CMakeLists.txt")
 [[ -n "$version" ]] || kam_fail "no project version in CMakeLists.txt"
 kam_expect_eq "the game's --version" "kamorin $version" "$("$PREFIX/games/kamorin" --version)"
+kam_expect_eq "the packer's --version" "kamorin-pack $version" "$("$PREFIX/bin/kamorin-pack" --version)"
 kam_expect_eq "the Debian package's version" "$version" "$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)"
 grep -q "<release version=\"$version\"" "$PREFIX/share/metainfo/io.github.kamorin.kamorin.metainfo.xml" ||
     kam_fail "the metainfo has no release $version"

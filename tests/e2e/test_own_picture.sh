@@ -57,7 +57,8 @@ export XDG_DATA_HOME="$KAM_TMP/xdg"
 OWN="$XDG_DATA_HOME/kamorin"
 # A picture of the board's shape in two colours, left half and right half.
 convert -size 200x250 xc:'#d02090' \( -size 100x250 xc:'#20d090' \) -geometry +100+0 -composite "$KAM_TMP/mine.png"
-"$PACK" puzzle "$KAM_TMP/mine.png" "$OWN" >"$KAM_TMP/pack.log" 2>&1 || kam_fail "kamorin-pack puzzle: $(cat "$KAM_TMP/pack.log")"
+# As the README says: no folder given, so the puzzle goes into the player's folder.
+"$PACK" puzzle "$KAM_TMP/mine.png" >"$KAM_TMP/pack.log" 2>&1 || kam_fail "kamorin-pack puzzle: $(cat "$KAM_TMP/pack.log")"
 before=$(cd "$OWN" && sha256sum 16_02_puzzle10.mmm 16_02_puzzle180.mmm) ||
     kam_fail "kamorin-pack puzzle wrote no puzzle into $OWN"
 data_before=$(cd "$BUILD/data" && sha256sum ./*)
