@@ -36,7 +36,7 @@ deb="$out/kamorin_${version}_${arch}.deb"
 echo "lintian:"
 # lintian exits non-zero when it finds errors; warnings are only shown.
 lintian_status=0
-lintian --info --display-info "$out/kamorin_${version}_${arch}.changes" >"$out/lintian.txt" 2>&1 ||
+lintian --display-info "$out/kamorin_${version}_${arch}.changes" >"$out/lintian.txt" 2>&1 ||
     lintian_status=$?
 sed 's/^/  /' "$out/lintian.txt"
 echo "Made $deb ($(stat -c %s "$deb") bytes; installed size $(dpkg-deb -f "$deb" Installed-Size) KiB)"
