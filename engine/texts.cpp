@@ -23,3 +23,5 @@ const char kTextInstructions[] =
     "絵を完成させて下さい！。";
 const char kTextFontFace[] = "MS ゴシック";
 const char kTextPictureSize[] = "パズルの画像の大きさに対応していません！";
+const char kTextPlayerPictureUnreadable[] = "この画像ファイルは読み込みできません！\nPNG、JPEG、BMPの画像を使って下さい。";
+const char kTextPlayerPictureNotSaved[] = "画像を保存できません！";

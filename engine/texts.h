@@ -19,3 +19,6 @@ extern const char kTextNoSoundDevice[];  // サウンドデバイスが\nイン�
 extern const char kTextInstructions[];   // 上の３つの画像のうちの１つを\nクリックして下さい！\nルール説明：…
 extern const char kTextFontFace[];       // MS ゴシック
 extern const char kTextPictureSize[];    // パズルの画像の大きさに対応していません！
+// The player's own picture (dropped on the title screen or named on the command line).
+extern const char kTextPlayerPictureUnreadable[];  // この画像ファイルは読み込みできません！\nPNG、JPEG、BMPの画像を使って下さい。
+extern const char kTextPlayerPictureNotSaved[];    // 画像を保存できません！

@@ -5,6 +5,8 @@
 #include "engine/display/present.h"
 #include "game/game_state.h"
 #include "game/lifecycle.h"
+#include "game/options.h"
+#include "game/player_picture.h"
 #include "game/play.h"
 #include "game/screens.h"
 
@@ -48,6 +50,9 @@ int32_t RunGame() {
     if (window == nullptr) return 0;
     platform::ShowWindow(window);
     platform::UpdateWindow(window);
+    // A picture named on the command line is taken as if dropped on the title screen.
+    const std::string& picture = CurrentGameOptions().picture;
+    if (!picture.empty() && !platform::IsWindowDestroyed(window)) UsePlayerPicture(window, picture);
     return RunMessageLoop(window);
 }
 
@@ -105,6 +110,12 @@ intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam
                 if (ToLaidOutPoint(window, &x, &y)) HandleClick(window, x, y);
             }
             break;
+        case WM_DROPFILES: {
+            // A picture dropped on the title screen becomes the puzzle; elsewhere a drop is ignored.
+            const std::string path = platform::TakeDroppedFile(wParam);
+            if (gGame.created && gGame.screen == GameScreen::Title && !path.empty()) UsePlayerPicture(window, path);
+            break;
+        }
         case WM_KEYDOWN:
             if (!platform::IsIconic(window)) HandleKey(window, static_cast<uint32_t>(wParam));
             break;

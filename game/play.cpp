@@ -11,6 +11,7 @@
 #include "game/layout.h"
 #include "game/lifecycle.h"
 #include "game/main_window.h"
+#include "game/player_picture.h"
 #include "game/screens.h"
 
 namespace {
@@ -52,7 +53,7 @@ void StartNewGame(platform::Window* window) {
     // picture is loaded and the window placed are dropped like those during a move.
     const int32_t moving = gGame.moveInProgress;
     gGame.moveInProgress = 1;
-    StartGame(window, kPuzzlePictureName, kMissingPieceHome.column, kMissingPieceHome.row);
+    StartGame(window, PuzzlePictureName(kPuzzlePictureName).c_str(), kMissingPieceHome.column, kMissingPieceHome.row);
     gGame.moveInProgress = moving;
 }
 

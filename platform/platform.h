@@ -47,6 +47,7 @@ constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_KEYDOWN = 0x0100;  // wParam: the key's virtual-key code (VK_*)
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_DROPFILES = 0x0233;  // wParam: the drop's id for TakeDroppedFile
 constexpr uint32_t WM_USER = 0x0400;
 
 // Virtual-key codes of WM_KEYDOWN.
@@ -176,6 +177,12 @@ bool ClientToScreen(Window* window, Point* point);
 // Grows a client rectangle into the window rectangle for a style. The window manager draws the
 // frame outside the client area on this platform, so the rectangle is left as it is.
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle);
+
+// A file dropped on the window: posts WM_DROPFILES with an id in wParam and keeps the path (in
+// the file system's own bytes) until TakeDroppedFile asks for it. False for a destroyed window.
+bool PostDroppedFile(Window* window, const std::string& path);
+// The path of the drop with this id, given out once; empty for an unknown id.
+std::string TakeDroppedFile(uintptr_t id);
 
 // A modal box with the text and an OK button; returns when the user has closed it. `title` null
 // shows the platform's default title; an empty title shows no title. Both texts are Shift-JIS.

@@ -103,6 +103,14 @@ void Translate(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         TranslateWindowEvent(event.window);
         break;
+    case SDL_DROPFILE: {
+        // One event per file; the game decides what a drop means.
+        Window* window = sdl::WindowFromId(event.drop.windowID);
+        if (window == nullptr && !sdl::LiveWindows().empty()) window = sdl::LiveWindows().front();
+        if (window != nullptr && event.drop.file != nullptr) PostDroppedFile(window, event.drop.file);
+        SDL_free(event.drop.file);
+        break;
+    }
     case SDL_KEYDOWN: {
         // Only the keys the game plays with; a held key repeats like the real keyboard does.
         Window* window = sdl::WindowFromId(event.key.windowID);
