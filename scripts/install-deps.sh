@@ -28,7 +28,7 @@ test_packages=(
 
 # The Debian package and its checks.
 deb_packages=(
-  dpkg-dev debhelper fakeroot                  # dpkg-buildpackage with dh
+  build-essential dpkg-dev debhelper fakeroot  # dpkg-buildpackage with dh
   lintian                                      # the package's policy check
 )
 
