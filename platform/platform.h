@@ -4,16 +4,18 @@
 // window, display, sound device and font system) and platform/headless (in memory, scripted by
 // tests through platform/headless/headless.h). Nothing above platform/ includes a system header.
 //
-// Conventions: functions that can fail return a Result (DD_OK / DS_OK on success, one of the
-// codes below otherwise) or a null handle. Texts handed in are Shift-JIS bytes; the backend
-// converts them at this boundary.
+// Conventions: each function that can fail says how it reports it. The display and sound calls
+// return a Result (DD_OK / DS_OK on success, one of the codes below otherwise); calls that make
+// an object return a null handle; the window, text and message calls return false, or 0 where
+// they return a value (SetWindowStyle), and GetMessage a three-way result. No call throws. Texts
+// handed in are Shift-JIS bytes; the backend converts them at this boundary.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// ---- result codes (the values the display and sound systems have always used) -------------
+// ---- result codes (fixed, so that a code in a failure message names one failure) ----------
 using Result = int32_t;
 constexpr Result DD_OK = 0;
 constexpr Result DS_OK = 0;
@@ -100,6 +102,10 @@ constexpr uint32_t DSBCAPS_CTRLPAN = 0x40;
 constexpr uint32_t DSBCAPS_CTRLVOLUME = 0x80;
 
 namespace platform {
+
+// The Shift-JIS rule for the texts crossing this interface: a lead byte 0x81-0x9F or 0xE0-0xEF
+// takes the next byte with it into one character.
+inline bool IsShiftJisLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF); }
 
 struct Rect {
     int32_t left, top, right, bottom;  // right and bottom exclusive
@@ -284,7 +290,7 @@ Font* CreateFont(int32_t height, int32_t width, int32_t escapement, int32_t orie
                  const char* faceName);
 void DeleteFont(Font* font);
 // A device context for measuring only (the screen's); give it back with ReleaseScreenDC.
-DeviceContext* GetScreenDC();
+DeviceContext* GetScreenDC();  // null when it cannot be made
 void ReleaseScreenDC(DeviceContext* dc);
 Font* SelectFont(DeviceContext* dc, Font* font);  // returns the previous font
 void SetTextColor(DeviceContext* dc, uint32_t color);  // 0x00BBGGRR

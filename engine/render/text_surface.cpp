@@ -5,10 +5,6 @@
 #include "engine/display/surfaces.h"
 #include "engine/render/draw_queue.h"
 
-namespace {
-bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF); }
-}  // namespace
-
 platform::Font* DDCreateFont(DDContext*, const char* faceName, int32_t height, int32_t weight, int32_t escapement,
                              int32_t italic, int32_t underline, int32_t strikeOut) {
     return platform::CreateFont(height, 0, escapement, escapement, weight, static_cast<uint32_t>(italic),
@@ -25,7 +21,7 @@ const char* DDNextTextLine(const char* text, int32_t* length) {
             *length = n;
             return p + 1;
         }
-        if (IsLeadByte(byte) && p[1] != '\0') {
+        if (platform::IsShiftJisLeadByte(byte) && p[1] != '\0') {
             n += 2;
             p += 2;
         } else {

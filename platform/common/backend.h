@@ -68,8 +68,6 @@ std::vector<Message>& DispatchLog();
 void BlendCoverage(Surface* surface, int32_t x, int32_t y, const uint8_t* coverage, int32_t width,
                    int32_t height, int32_t pitch, uint32_t color);
 void FillTextBackground(Surface* surface, Rect rect, uint32_t color);
-// The Shift-JIS rule: a lead byte 0x81-0x9F or 0xE0-0xEF takes the next byte with it.
-inline bool IsShiftJisLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF); }
 
 // Shift-JIS (Windows code page 932) to UTF-32 and UTF-8; bytes that do not decode become U+FFFD.
 std::u32string ShiftJisToUtf32(const char* text, size_t length);
@@ -82,6 +80,12 @@ Result CheckSoundFormat(const WaveFormat* format, uint32_t bytes);
 // data installed with a program at `executablePath`, in lookup order.
 std::string RunningExecutablePath();
 std::vector<std::string> InstalledDataFolders(const std::string& executablePath);
+
+// Two 16-bit halves in one message parameter, as WM_MOVE, WM_SIZE and the mouse messages carry
+// them (x or width low, y or height high).
+inline intptr_t Pack(int32_t low, int32_t high) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16));
+}
 
 // ---- hooks each backend implements ------------------------------------------------------
 // The calls that ask whether they are to fail before they do their work.

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kDefaultTitle = "エラー";
 
 int32_t CharLength(const std::string& text, int32_t at, int32_t end) {
-    return (detail::IsShiftJisLeadByte(static_cast<uint8_t>(text[at])) && at + 1 < end) ? 2 : 1;
+    return (IsShiftJisLeadByte(static_cast<uint8_t>(text[at])) && at + 1 < end) ? 2 : 1;
 }
 
 bool IsBlank(const std::string& text, int32_t at) { return text[at] == ' ' || text[at] == '\t'; }

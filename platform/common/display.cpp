@@ -5,14 +5,15 @@
 #include <new>
 
 #include "platform/common/backend.h"
+#include "platform/common/pixels.h"
 
 namespace platform {
 namespace {
 
-int32_t PackedPitch(uint32_t width, uint32_t bitsPerPixel) {
-    if (bitsPerPixel == 16) return static_cast<int32_t>((width + 3) / 4 * 4 * 2);
-    return static_cast<int32_t>((width + 1) / 2 * 2 * 4);
-}
+using detail::PackedPitch;
+using detail::ReadPixel;
+using detail::WritePixel;
+
 
 bool Intersect(Rect* r, const Rect& bounds) {
     r->left = std::max(r->left, bounds.left);
@@ -20,26 +21,6 @@ bool Intersect(Rect* r, const Rect& bounds) {
     r->right = std::min(r->right, bounds.right);
     r->bottom = std::min(r->bottom, bounds.bottom);
     return r->left < r->right && r->top < r->bottom;
-}
-
-uint32_t ReadPixel(const uint8_t* row, int32_t x, uint32_t bitsPerPixel) {
-    if (bitsPerPixel == 16) {
-        uint16_t v;
-        std::memcpy(&v, row + x * 2, 2);
-        return v;
-    }
-    uint32_t v;
-    std::memcpy(&v, row + x * 4, 4);
-    return v;
-}
-
-void WritePixel(uint8_t* row, int32_t x, uint32_t bitsPerPixel, uint32_t value) {
-    if (bitsPerPixel == 16) {
-        uint16_t v = static_cast<uint16_t>(value);
-        std::memcpy(row + x * 2, &v, 2);
-    } else {
-        std::memcpy(row + x * 4, &value, 4);
-    }
 }
 
 // The client area of the clipper's window in screen coordinates (everything when unclipped).
@@ -59,8 +40,8 @@ Result CreateDisplay(Display** out) {
     if (detail::ShouldFail(detail::Fault::CreateDisplay)) return DDERR_GENERIC;
     DisplayMode mode{};
     if (!detail::QueryDisplayMode(&mode)) return DDERR_GENERIC;
-    *out = new Display{mode};
-    return DD_OK;
+    *out = new (std::nothrow) Display{mode};
+    return *out != nullptr ? DD_OK : DDERR_OUTOFMEMORY;
 }
 
 Result SetCooperativeLevel(Display* display, Window*, uint32_t) {
@@ -177,7 +158,8 @@ Result GetSurfaceDC(Surface* surface, DeviceContext** out) {
     if (fault != DD_OK) return fault;
     if (surface->primary) return DDERR_UNSUPPORTED;
     if (surface->dc != nullptr) return DDERR_GENERIC;  // one device context at a time
-    surface->dc = new DeviceContext();
+    surface->dc = new (std::nothrow) DeviceContext();
+    if (surface->dc == nullptr) return DDERR_OUTOFMEMORY;
     surface->dc->surface = surface;
     *out = surface->dc;
     return DD_OK;
@@ -285,8 +267,8 @@ Result CreateClipper(Display* display, uint32_t, Clipper** out) {
     *out = nullptr;
     if (display == nullptr) return DDERR_INVALIDOBJECT;
     if (detail::ShouldFail(detail::Fault::CreateClipper)) return DDERR_GENERIC;
-    *out = new Clipper();
-    return DD_OK;
+    *out = new (std::nothrow) Clipper();
+    return *out != nullptr ? DD_OK : DDERR_OUTOFMEMORY;
 }
 
 Result ClipperSetWindow(Clipper* clipper, uint32_t, Window* window) {

@@ -1,38 +1,16 @@
 // Writing glyph coverage and text backgrounds into off-screen surfaces of either depth.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/common/backend.h"
+#include "platform/common/pixels.h"
 
 namespace platform::detail {
 namespace {
 
-struct Rgb {
-    uint32_t r, g, b;
-};
-
 Rgb FromColorRef(uint32_t color) { return Rgb{color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF}; }
 
-Rgb ReadRgb(const uint8_t* p, uint32_t bits) {
-    if (bits == 16) {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return Rgb{((v >> 11) & 0x1Fu) << 3, ((v >> 5) & 0x3Fu) << 2, (v & 0x1Fu) << 3};
-    }
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return Rgb{(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
-}
-
-void WriteRgb(uint8_t* p, uint32_t bits, Rgb c) {
-    if (bits == 16) {
-        uint16_t v = static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
-        std::memcpy(p, &v, 2);
-        return;
-    }
-    uint32_t v = (c.r << 16) | (c.g << 8) | c.b;
-    std::memcpy(p, &v, 4);
-}
+Rgb ReadRgb(const uint8_t* p, uint32_t bits) { return PixelToRgb(ReadPixel(p, 0, bits), bits); }
+void WriteRgb(uint8_t* p, uint32_t bits, Rgb c) { WritePixel(p, 0, bits, RgbToPixel(c, bits)); }
 
 bool Writable(const Surface* surface) {
     return surface != nullptr && !surface->primary && (surface->bitsPerPixel == 16 || surface->bitsPerPixel == 32) &&

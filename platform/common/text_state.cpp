@@ -1,9 +1,11 @@
 // The text state of a device context (font, colour, background mode), the same for both rasterisers.
+#include <new>
+
 #include "platform/common/backend.h"
 
 namespace platform {
 
-DeviceContext* GetScreenDC() { return new DeviceContext(); }
+DeviceContext* GetScreenDC() { return new (std::nothrow) DeviceContext(); }
 void ReleaseScreenDC(DeviceContext* dc) { delete dc; }
 
 Font* SelectFont(DeviceContext* dc, Font* font) {

@@ -29,11 +29,6 @@ intptr_t Send(Window* window, uint32_t message, uintptr_t wParam, intptr_t lPara
     return window->proc(window, message, wParam, lParam);
 }
 
-intptr_t PackPoint(int32_t low, int32_t high) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(low) & 0xFFFF) |
-                                 ((static_cast<uint32_t>(high) & 0xFFFF) << 16));
-}
-
 bool Matches(const Message& message, Window* filter) {
     return filter == nullptr || message.window == filter || message.message == WM_QUIT;
 }
@@ -172,8 +167,8 @@ uint32_t SetWindowStyle(Window* window, uint32_t style) {
     if (detail::ShouldFail(detail::Fault::SetWindowStyle)) return 0;
     uint32_t previous = window->style;
     window->style = style;
-    // A window whose style was 0 reports 0 as its previous style, which reads as failure; the
-    // caller's retry then succeeds the same way, as it always has.
+    // A window whose style was 0 reports 0 as its previous style, which reads as failure; a
+    // caller that retries sets the same style again, so it never ends with another one.
     return previous;
 }
 
@@ -204,10 +199,10 @@ bool SetWindowPos(Window* window, intptr_t insertAfter, int32_t x, int32_t y, in
     }
     if (move || size) detail::NativePlaceWindow(window, move, size);
     // The move and size messages reach the window before the call returns.
-    if (move) Send(window, WM_MOVE, 0, PackPoint(window->x, window->y));
+    if (move) Send(window, WM_MOVE, 0, detail::Pack(window->x, window->y));
     if (size && !window->destroyed) {
         Send(window, WM_SIZE, window->iconic ? SIZE_MINIMIZED : SIZE_RESTORED,
-             PackPoint(window->width, window->height));
+             detail::Pack(window->width, window->height));
     }
     return true;
 }

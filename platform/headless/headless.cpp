@@ -2,9 +2,8 @@
 // sleeps or waits, message boxes recorded instead of shown; everything scriptable by tests.
 #include "platform/headless/headless.h"
 
-#include <cstring>
-
 #include "platform/common/backend.h"
+#include "platform/common/pixels.h"
 
 namespace platform {
 namespace {
@@ -41,9 +40,7 @@ ExecutableSetting& Executable() {
     return setting;
 }
 
-uint32_t ScreenPitch() {
-    return S().screenBits == 16 ? (S().screenWidth + 3) / 4 * 4 * 2 : (S().screenWidth + 1) / 2 * 2 * 4;
-}
+uint32_t ScreenPitch() { return static_cast<uint32_t>(detail::PackedPitch(S().screenWidth, S().screenBits)); }
 
 void AllocateScreen() { S().screen.assign(static_cast<size_t>(ScreenPitch()) * S().screenHeight, 0); }
 
@@ -170,14 +167,7 @@ uint32_t ScreenPixel(int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= static_cast<int32_t>(S().screenWidth) || y >= static_cast<int32_t>(S().screenHeight))
         return 0;
     const uint8_t* row = S().screen.data() + static_cast<size_t>(y) * ScreenPitch();
-    if (S().screenBits == 16) {
-        uint16_t v;
-        std::memcpy(&v, row + x * 2, 2);
-        return v;
-    }
-    uint32_t v;
-    std::memcpy(&v, row + x * 4, 4);
-    return v;
+    return detail::ReadPixel(row, x, S().screenBits);
 }
 uint32_t ScreenWidth() { return S().screenWidth; }
 uint32_t ScreenHeight() { return S().screenHeight; }
@@ -221,11 +211,8 @@ std::vector<uint32_t> ScreenRgb() {
     std::vector<uint32_t> rgb(static_cast<size_t>(w) * h);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
-            uint32_t p = ScreenPixel(x, y);
-            if (S().screenBits == 16) {
-                p = (((p >> 11) & 0x1F) << 19) | (((p >> 5) & 0x3F) << 10) | ((p & 0x1F) << 3);
-            }
-            rgb[static_cast<size_t>(y) * w + x] = p & 0xFFFFFF;
+            detail::Rgb c = detail::PixelToRgb(ScreenPixel(x, y), S().screenBits);
+            rgb[static_cast<size_t>(y) * w + x] = (c.r << 16) | (c.g << 8) | c.b;
         }
     }
     return rgb;

@@ -1,5 +1,6 @@
 // The headless text rasteriser: every character is a solid box inside its cell, half a cell wide
 // for one-byte characters and a full cell for two-byte ones, so tests can predict every pixel.
+#include <new>
 #include <vector>
 
 #include "platform/common/backend.h"
@@ -15,7 +16,7 @@ namespace {
 // Advance of the character at text[i] and its byte count; a lead byte at the end counts as one.
 int32_t Advance(const Font* font, const char* text, int32_t length, int32_t i, int32_t* bytes) {
     uint8_t byte = static_cast<uint8_t>(text[i]);
-    if (detail::IsShiftJisLeadByte(byte) && i + 1 < length) {
+    if (IsShiftJisLeadByte(byte) && i + 1 < length) {
         *bytes = 2;
         return font->height;
     }
@@ -34,7 +35,7 @@ bool IsBlank(const char* text, int32_t i, int32_t bytes) {
 Font* CreateFont(int32_t height, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                  const char* faceName) {
     if (faceName == nullptr) return nullptr;
-    return new Font{height < 0 ? -height : (height == 0 ? 16 : height)};
+    return new (std::nothrow) Font{height < 0 ? -height : (height == 0 ? 16 : height)};
 }
 
 void DeleteFont(Font* font) { delete font; }

@@ -4,9 +4,7 @@
 namespace platform {
 namespace {
 
-intptr_t Pack(int32_t low, int32_t high) {
-    return static_cast<intptr_t>((static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16));
-}
+using detail::Pack;
 
 // The virtual-key code of a key the game knows, 0 for any other.
 uint32_t VirtualKey(SDL_Keycode key) {

@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,8 @@ Font* CreateFont(int32_t height, int32_t, int32_t, int32_t, int32_t weight, uint
     std::string file;
     int index = 0;
     if (!FindFace(family, weight, italic == 1, &file, &index)) return nullptr;
-    auto* font = new Font();
+    auto* font = new (std::nothrow) Font();
+    if (font == nullptr) return nullptr;
     if (FT_New_Face(Library(), file.c_str(), index, &font->face) != 0) {
         delete font;
         return nullptr;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -36,7 +37,8 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A close button is a close request for its window and nothing more.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // A button release is delivered where the pointer is, as the window system always did.
+    // A button release goes to the window under the pointer, not to the one the press began in:
+    // the game takes a release as a click, and a press dragged out of a window is no click in it.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // A puzzle left open must not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -86,7 +88,11 @@ bool NativeCreateWindow(Window* window) {
         std::fprintf(stderr, "kamorin: cannot create the window: %s\n", SDL_GetError());
         return false;
     }
-    auto* state = new sdl::NativeWindow();
+    auto* state = new (std::nothrow) sdl::NativeWindow();
+    if (state == nullptr) {
+        SDL_DestroyWindow(native);
+        return false;
+    }
     state->window = native;
     SDL_SetWindowData(native, sdl::kWindowKey, window);
     window->native = state;
