@@ -110,8 +110,11 @@ void Translate(const SDL_Event& event) {
         break;
     }
     case SDL_KEYDOWN: {
-        // Only the keys the game plays with; a held key repeats like the real keyboard does.
+        // Only the keys the game plays with; a held key repeats like the real keyboard does. A key
+        // that reached us while no window had the keyboard focus (focus following the pointer
+        // without a window manager) is the main window's.
         Window* window = sdl::WindowFromId(event.key.windowID);
+        if (window == nullptr && event.key.windowID == 0 && !sdl::LiveWindows().empty()) window = sdl::LiveWindows().front();
         const uint32_t key = VirtualKey(event.key.keysym.sym);
         if (window != nullptr && key != 0) PostMessage(window, WM_KEYDOWN, key, 0);
         break;
