@@ -3,6 +3,7 @@
 
 #include "game/main_window.h"
 #include "game/options.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
     GameOptions options = ParseGameOptions(argc, argv);
@@ -19,5 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     CurrentGameOptions() = options;
+    // With no display the game could never be seen nor closed: say so and stop.
+    if (!platform::ConnectDisplay()) return 1;
     return RunGame();
 }

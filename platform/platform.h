@@ -190,6 +190,10 @@ bool PostDroppedFile(Window* window, const std::string& path);
 // The path of the drop with this id, given out once; empty for an unknown id.
 std::string TakeDroppedFile(uintptr_t id);
 
+// Connects to the display the windows appear on. False when there is none; the reason has then
+// been written as one line on the error stream.
+bool ConnectDisplay();
+
 // A modal box with the text and an OK button; returns when the user has closed it. `title` null
 // shows the platform's default title; an empty title shows no title. Both texts are Shift-JIS.
 void MessageBox(const char* text, const char* title);

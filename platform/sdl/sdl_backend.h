@@ -29,5 +29,8 @@ Window* WindowFromId(uint32_t windowId);
 std::vector<Window*>& LiveWindows();
 // A close request that came when no window existed goes to the next window made.
 bool& CloseRequestPending();
+// Set once SIGTERM, SIGINT or the session's end has asked the program to close: from then on no
+// message box holds the program up.
+bool& QuitRequested();
 
 }  // namespace platform::sdl

@@ -86,6 +86,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
 void Translate(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:  // SIGTERM, SIGINT or the session ending
+        sdl::QuitRequested() = true;
         CloseMainWindow();
         break;
     case SDL_MOUSEBUTTONUP: {

@@ -9,13 +9,6 @@
 namespace platform {
 namespace {
 
-// Set once a close request (SIGTERM, SIGINT) ended a box: the program is on its way out and no
-// further box holds it up.
-bool& ClosingAfterBox() {
-    static bool closing = false;
-    return closing;
-}
-
 bool IsDismissKey(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || key == SDLK_ESCAPE;
 }
@@ -34,18 +27,20 @@ void Repaint(Uint32 windowId) {
     if (state != nullptr && state->surfaceShown && !window->iconic) SDL_UpdateWindowSurface(state->window);
 }
 
-// Runs the box until it is dismissed, then closes it. Events for other windows that are not input wait in SDL's
-// queue for the game, the close request among them. True when a close request came.
-bool RunBox(sdl::BoxWindow* dialog) {
+// Runs the box until it is dismissed, then closes it. Events for other windows that are not
+// input wait in SDL's queue for the game, the close request among them.
+void RunBox(sdl::BoxWindow* dialog) {
     const Uint32 id = SDL_GetWindowID(dialog->window);
     std::vector<SDL_Event> kept;
-    bool closing = false, done = false, keyPressed = false;
+    bool done = false, keyPressed = false;
     while (!done) {
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) break;
         switch (event.type) {
         case SDL_QUIT:
-            closing = done = true;
+            // The game closes: the box goes at once and the request waits for the game.
+            sdl::QuitRequested() = true;
+            done = true;
             kept.push_back(event);
             break;
         case SDL_KEYDOWN:
@@ -91,13 +86,12 @@ bool RunBox(sdl::BoxWindow* dialog) {
     }
     sdl::CloseBoxWindow(dialog);
     for (SDL_Event& event : kept) SDL_PushEvent(&event);
-    return closing;
 }
 
 }  // namespace
 
 void MessageBox(const char* text, const char* title) {
-    if (ClosingAfterBox()) return;
+    if (sdl::QuitRequested()) return;
     std::fprintf(stderr, "%s\n", box::LogLine(text, title).c_str());
     std::fflush(stderr);
     if (!sdl::EnsureVideo()) return;
@@ -107,8 +101,7 @@ void MessageBox(const char* text, const char* title) {
     }
     sdl::BoxWindow dialog;
     if (!sdl::OpenBoxWindow(&dialog, text, box::TitleOf(title), owner)) return;
-    const bool closing = RunBox(&dialog);
-    if (closing) ClosingAfterBox() = true;
+    RunBox(&dialog);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "platform/sdl/sdl_backend.h"
@@ -12,11 +13,14 @@ namespace {
 
 constexpr const char* kWindowKey = "kamorin.window";
 
-void ReportOnce(const char* what) {
-    static bool reported = false;
-    if (reported) return;
-    reported = true;
-    std::fprintf(stderr, "kamorin: %s: %s\n", what, SDL_GetError());
+// One line saying which display could not be opened and why.
+void ReportNoDisplay(const char* why) {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || name[0] == '\0') {
+        std::fprintf(stderr, "kamorin: cannot open a window: DISPLAY is not set\n");
+    } else {
+        std::fprintf(stderr, "kamorin: cannot open a window on the display %s: %s\n", name, why);
+    }
 }
 
 // At exit: the windows still standing, then SDL itself (it closes the display connection and
@@ -42,9 +46,24 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // A puzzle left open must not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Outside a Wayland session only X can show the window: no other driver is tried (and none
+    // writes its own complaints on the error stream).
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && (wayland == nullptr || wayland[0] == '\0')) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failed = true;
-        ReportOnce("cannot open the display");
+        ReportNoDisplay(SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to drivers that draw nowhere: a window there would be a
+    // game nobody can see or close.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        failed = true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ReportNoDisplay("SDL found no display server");
         return false;
     }
     static const bool quitAtExit = std::atexit(QuitVideo) == 0;
@@ -74,7 +93,14 @@ bool& CloseRequestPending() {
     return pending;
 }
 
+bool& QuitRequested() {
+    static bool requested = false;
+    return requested;
+}
+
 }  // namespace sdl
+
+bool ConnectDisplay() { return sdl::EnsureVideo(); }
 
 namespace detail {
 
@@ -112,7 +138,13 @@ void NativePlaceWindow(Window* window, bool moved, bool sized) {
     sdl::NativeWindow* state = sdl::NativeOf(window);
     if (state == nullptr) return;
     if (sized) SDL_SetWindowSize(state->window, std::max(window->width, 1), std::max(window->height, 1));
-    if (moved) SDL_SetWindowPosition(state->window, window->x, window->y);
+    if (moved) {
+        // The position asked for is the outer window's: under a window manager the frame goes
+        // there and the client area lies inside it by the frame's extents.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(state->window, &top, &left, &bottom, &right) != 0) top = left = 0;
+        SDL_SetWindowPosition(state->window, window->x + left, window->y + top);
+    }
     // A window manager may keep the window off its frame or the screen's edge: the record follows
     // where the window really is, so that the move and size messages and every copy onto the
     // screen agree with it. The events SDL sends for this placement then match the record and
