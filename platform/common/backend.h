@@ -57,11 +57,8 @@ struct Display {
 
 namespace detail {
 
-// The message queue shared by both backends, and the record of dispatched messages that the
-// headless backend keeps for tests (off unless enabled).
+// The message queue shared by both backends.
 std::deque<Message>& Queue();
-bool& LogDispatches();
-std::vector<Message>& DispatchLog();
 
 // Text pixels, shared by both rasterisers: blends a coverage bitmap (0 = nothing, 255 = full) in
 // a 0x00BBGGRR colour into an off-screen surface at (x, y), and fills a rectangle; both clip.
@@ -114,6 +111,9 @@ enum class Fault {
 // backend answers from the switches tests set, and counts window calls by their questions.
 Result InjectedFailure(Fault call);
 inline bool ShouldFail(Fault call) { return InjectedFailure(call) != DD_OK; }
+// Told of every message passed to DispatchMessage, whether or not it reaches a procedure (the
+// headless backend records them for tests).
+void NoteDispatch(const Message& message);
 
 // The program path the installed data folders are found from (the real backend: the running
 // program's).

@@ -52,14 +52,6 @@ std::deque<Message>& Queue() {
     static std::deque<Message> queue;
     return queue;
 }
-bool& LogDispatches() {
-    static bool enabled = false;
-    return enabled;
-}
-std::vector<Message>& DispatchLog() {
-    static std::vector<Message> log;
-    return log;
-}
 }  // namespace detail
 
 bool RegisterWindowClass(const char* className, uint32_t classStyle, WindowProc proc) {
@@ -150,7 +142,7 @@ void PostQuitMessage(int32_t exitCode) {
 
 intptr_t DispatchMessage(const Message* message) {
     if (message == nullptr) return 0;
-    if (detail::LogDispatches()) detail::DispatchLog().push_back(*message);
+    detail::NoteDispatch(*message);
     if (message->window == nullptr || message->window->destroyed) return 0;
     return Send(message->window, message->message, message->wParam, message->lParam);
 }

@@ -22,6 +22,8 @@ struct State {
     void (*boxHook)(const headless::MessageBoxRecord&) = nullptr;
     headless::DisplayFaults faults;
     int32_t windowChangeCalls = 0;
+    bool recordDispatches = false;  // a program that never resets the backend keeps no record
+    std::vector<Message> dispatched;
 };
 
 State& S() {
@@ -52,6 +54,10 @@ namespace detail {
 void PollEvents(bool) {}  // nothing arrives but what a test posts
 
 std::string ExecutablePath() { return Executable().set ? Executable().path : RunningExecutablePath(); }
+
+void NoteDispatch(const Message& message) {
+    if (S().recordDispatches) S().dispatched.push_back(message);
+}
 
 Result InjectedFailure(Fault call) {
     headless::DisplayFaults& f = S().faults;
@@ -147,8 +153,7 @@ namespace headless {
 void Reset() {
     S() = State{};
     detail::Queue().clear();
-    detail::LogDispatches() = true;
-    detail::DispatchLog().clear();
+    S().recordDispatches = true;
     Executable() = ExecutableSetting{true, {}};
 }
 
@@ -186,7 +191,7 @@ Window* LastCreatedWindow() { return S().lastWindow; }
 void SetIconic(Window* window, bool iconic) {
     if (window) window->iconic = iconic;
 }
-std::vector<Message>& Dispatched() { return detail::DispatchLog(); }
+std::vector<Message>& Dispatched() { return S().dispatched; }
 std::deque<Message>& PendingMessages() { return detail::Queue(); }
 int32_t WindowChangeCalls() { return S().windowChangeCalls; }
 bool IsWindowVisible(const Window* window) { return window != nullptr && window->visible; }
