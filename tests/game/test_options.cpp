@@ -1,0 +1,92 @@
+// The game's command line: every option in both spellings, missing and out-of-range values,
+// unknown words, and what the first error leaves unread.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/options.h"
+
+namespace {
+
+struct Case {
+    std::vector<const char*> args;  // after the program's name
+    bool help = false, version = false, mute = false;
+    int32_t scale = 0;
+    const char* picture = "";
+    const char* error = "";
+};
+
+GameOptions Parse(const std::vector<const char*>& args) {
+    std::vector<const char*> argv{"kamorin"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return ParseGameOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string Joined(const std::vector<const char*>& args) {
+    std::string s;
+    for (const char* a : args) s += std::string(s.empty() ? "" : " ") + a;
+    return s.empty() ? "(none)" : s;
+}
+
+TEST(GameOptionsTest, EachCommandLineReadsAsItSays) {
+    const std::vector<Case> cases = {
+        {.args = {}},
+        {.args = {"--help"}, .help = true},
+        {.args = {"-h"}, .help = true},
+        {.args = {"--version"}, .version = true},
+        {.args = {"--mute"}, .mute = true},
+        {.args = {"--scale", "1"}, .scale = 1},
+        {.args = {"--scale=4"}, .scale = 4},
+        {.args = {"--picture", "cat.png"}, .picture = "cat.png"},
+        {.args = {"--picture=my cat.jpg"}, .picture = "my cat.jpg"},
+        {.args = {"--picture", "--mute"}, .picture = "--mute"},  // a value may look like an option
+        {.args = {"--mute", "--scale", "2", "--picture", "a.bmp", "--version"},
+         .version = true, .mute = true, .scale = 2, .picture = "a.bmp"},
+        {.args = {"--scale", "3", "--scale", "2"}, .scale = 2},  // the last one counts
+        // Values missing or out of range.
+        {.args = {"--scale"}, .error = "--scale takes a whole number from 1 to 4"},
+        {.args = {"--scale="}, .error = "--scale takes a whole number from 1 to 4"},
+        {.args = {"--scale", "0"}, .error = "--scale takes a whole number from 1 to 4"},
+        {.args = {"--scale", "5"}, .error = "--scale takes a whole number from 1 to 4"},
+        {.args = {"--scale", "12"}, .error = "--scale takes a whole number from 1 to 4"},
+        {.args = {"--scale", "-1"}, .error = "--scale takes a whole number from 1 to 4"},
+        {.args = {"--scale=2x"}, .error = "--scale takes a whole number from 1 to 4"},
+        {.args = {"--picture"}, .error = "--picture takes the name of a picture file"},
+        {.args = {"--picture="}, .error = "--picture takes the name of a picture file"},
+        {.args = {"--picture", ""}, .error = "--picture takes the name of a picture file"},
+        // Words that are no option, and options glued to more letters.
+        {.args = {"--bogus"}, .error = "unknown option '--bogus'"},
+        {.args = {"-"}, .error = "unknown option '-'"},
+        {.args = {"picture.png"}, .error = "unknown option 'picture.png'"},
+        {.args = {"--helpme"}, .error = "unknown option '--helpme'"},
+        {.args = {"--scale2"}, .error = "unknown option '--scale2'"},
+        {.args = {"--mute=yes"}, .error = "unknown option '--mute=yes'"},
+        {.args = {"-H"}, .error = "unknown option '-H'"},
+        // The first error ends the reading: nothing after it is taken.
+        {.args = {"--bogus", "--help"}, .error = "unknown option '--bogus'"},
+        {.args = {"--mute", "--scale", "9", "--version"}, .mute = true,
+         .error = "--scale takes a whole number from 1 to 4"},
+    };
+    for (const Case& c : cases) {
+        const GameOptions o = Parse(c.args);
+        const std::string what = Joined(c.args);
+        EXPECT_EQ(c.help, o.help) << what;
+        EXPECT_EQ(c.version, o.version) << what;
+        EXPECT_EQ(c.mute, o.mute) << what;
+        EXPECT_EQ(c.scale, o.scale) << what;
+        EXPECT_EQ(c.picture, o.picture) << what;
+        EXPECT_EQ(c.error, o.error) << what;
+    }
+}
+
+TEST(GameOptionsTest, TheUsageNamesEveryOptionAndTheVersionIsTheProjects) {
+    const std::string usage = GameUsage();
+    EXPECT_EQ(0u, usage.find("Usage: kamorin"));
+    for (const char* option : {"--picture", "--scale", "--mute", "--help", "-h,", "--version"})
+        EXPECT_NE(std::string::npos, usage.find(option)) << option;
+    EXPECT_EQ('\n', usage.back());
+    EXPECT_STREQ(KAMORIN_VERSION, GameVersion());
+}
+
+}  // namespace
