@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The player's own picture in one step: `kamorin --picture FILE` makes a PNG the puzzle and its
-# title thumbnail at once, writes both into the player's folder and plays it; the next run still
-# has it, and a file that is no picture gives its message and changes nothing.
+# The player's own picture in one step: a PNG dropped on the title screen (a real XDND drop from
+# xdnd_drop), or named by `kamorin --picture FILE`, becomes the puzzle and its title thumbnail at
+# once, both written into the player's folder, and is played; the next run still has it, and a
+# file that is no picture gives its message and changes nothing.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_err come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(cd "${1:?usage: test_picture.sh BUILD_DIR}" && pwd) || exit 1
 kam_use_build "$BUILD"
 GAME="$BUILD/kamorin"
-[[ -x "$GAME" ]] || kam_fail "$GAME is not built"
+DROP="$BUILD/xdnd_drop"
+[[ -x "$GAME" && -x "$DROP" ]] || kam_fail "the game and xdnd_drop are not built"
 [[ -f "$BUILD/data/rtitle.mmm" ]] || kam_fail "$BUILD/data holds no pictures (the kamorin_data target makes them)"
 kam_require convert compare identify
 
@@ -33,8 +35,24 @@ start_game() {
     popd >/dev/null || true
 }
 
-# ---- --picture FILE: the title shows its thumbnail, the board its pieces ---------------------------
 kam_start_xvfb 24
+# ---- a PNG dropped on the title screen: the thumbnail changes at once -----------------------------
+export XDG_DATA_HOME="$KAM_TMP/xdg-drop"
+start_game dropped
+wid=$(kam_find_window Kamorin 20 "$dropped_pid") || kam_fail "no window titled Kamorin"
+kam_dismiss_boxes dropped 1 || kam_fail "the refresh-rate message did not come or would not go away"
+read -r GX GY _ _ <<<"$(kam_window_geometry "$wid")"
+"$DROP" "$wid" "$KAM_TMP/mine.png" || kam_fail "the game did not take the dropped file"
+kam_wait_picture $((GX + 250)) $((GY + 100)) "$KAM_TMP/thumbnail.png" 20 ||
+    kam_fail "the title does not show the dropped picture's thumbnail"
+[[ -f "$XDG_DATA_HOME/kamorin/16_02_puzzle10.mmm" ]] || kam_fail "the dropped picture was not written into the player's folder"
+kill -TERM "$dropped_pid"
+kam_wait_exit "$dropped_pid" 20 || kam_fail "the game did not end within 20 s of SIGTERM after the drop"
+kam_expect_eq "exit code after the drop" 0 "$KAM_EXIT"
+kam_expect_boxes dropped 1
+export XDG_DATA_HOME="$KAM_TMP/xdg"
+
+# ---- --picture FILE: the title shows its thumbnail, the board its pieces ---------------------------
 start_game game --picture "$KAM_TMP/mine.png"
 wid=$(kam_find_window Kamorin 20 "$game_pid") || kam_fail "no window titled Kamorin"
 kam_dismiss_boxes game 1 || kam_fail "the refresh-rate message did not come or would not go away"
