@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,19 +25,22 @@ struct Font {
 namespace {
 
 // Faces that stand for the Windows gothic face when it is not installed: free faces of the same
-// design family first.
+// design family first, then the Japanese gothic faces desktops commonly have.
 const char kGothicAlias[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
   <alias binding="same"><family>MS Gothic</family>
     <prefer><family>IPAGothic</family><family>IPAexGothic</family><family>Noto Sans CJK JP</family>
-    <family>VL Gothic</family><family>TakaoGothic</family></prefer></alias>
+    <family>Noto Sans JP</family><family>Source Han Sans JP</family><family>VL Gothic</family>
+    <family>TakaoGothic</family><family>Takao Gothic</family><family>TakaoPGothic</family></prefer></alias>
   <alias binding="same"><family>MS ゴシック</family>
     <prefer><family>IPAGothic</family><family>IPAexGothic</family><family>Noto Sans CJK JP</family>
-    <family>VL Gothic</family><family>TakaoGothic</family></prefer></alias>
+    <family>Noto Sans JP</family><family>Source Han Sans JP</family><family>VL Gothic</family>
+    <family>TakaoGothic</family><family>Takao Gothic</family><family>TakaoPGothic</family></prefer></alias>
   <alias binding="same"><family>ＭＳ ゴシック</family>
     <prefer><family>IPAGothic</family><family>IPAexGothic</family><family>Noto Sans CJK JP</family>
-    <family>VL Gothic</family><family>TakaoGothic</family></prefer></alias>
+    <family>Noto Sans JP</family><family>Source Han Sans JP</family><family>VL Gothic</family>
+    <family>TakaoGothic</family><family>Takao Gothic</family><family>TakaoPGothic</family></prefer></alias>
 </fontconfig>
 )";
 
@@ -66,6 +70,27 @@ TextLibraries& Libraries() {
 FT_Library Library() { return Libraries().freetype; }
 FcConfig* FontConfig() { return Libraries().fonts; }
 
+// A face without kana and kanji draws the game's texts as empty boxes or nothing: say once what
+// is missing and what to install.
+void WarnUnlessJapanese(FcPattern* match) {
+    static bool warned = false;
+    if (warned) return;
+    FcCharSet* characters = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch && characters != nullptr &&
+        FcCharSetHasChar(characters, 0x3042) && FcCharSetHasChar(characters, 0x753B)) {  // あ 画
+        return;
+    }
+    warned = true;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch || family == nullptr) {
+        family = reinterpret_cast<FcChar8*>(const_cast<char*>("?"));
+    }
+    std::fprintf(stderr,
+                 "kamorin: no Japanese font is installed; the texts are drawn with %s and may not show: "
+                 "install the Debian package fonts-ipafont-gothic\n",
+                 reinterpret_cast<const char*>(family));
+}
+
 // The file and face index fontconfig picks for a family name, preferring Japanese coverage.
 bool FindFace(const std::string& family, int32_t weight, bool italic, std::string* file, int* index) {
     FcConfig* config = FontConfig();
@@ -83,6 +108,7 @@ bool FindFace(const std::string& family, int32_t weight, bool italic, std::strin
     if (match == nullptr) return false;
     FcChar8* path = nullptr;
     bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr;
+    if (found) WarnUnlessJapanese(match);
     if (found) {
         *file = reinterpret_cast<const char*>(path);
         if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
