@@ -40,7 +40,8 @@
 #   kam_fail MESSAGE                 prints the message and the programs' output, ends the test
 #   kam_expect_eq WHAT EXPECTED ACTUAL
 #   kam_note MESSAGE                 a line on stderr
-#   kam_use_build BUILD              when BUILD is a sanitizer build, the sanitizers' options for every
+#   kam_use_build BUILD              (done when lib.sh is sourced, for the script's first argument)
+#                                    when BUILD is a sanitizer build, the sanitizers' options for every
 #                                    program started from now on: a leak (but SDL's one in libdbus,
 #                                    lsan.supp) or any other report makes the program fail, and a
 #                                    report in a spawned program's output fails the test at its end
@@ -144,6 +145,7 @@ kam_await_display() {
 kam_use_build() {
     local build=$1
     grep -q '^KAMORIN_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null || return 0
+    [[ "$KAM_SANITIZED" == 1 ]] && return 0
     # Full stacks on every allocation, so the one suppressed leak is known by its libdbus frame.
     export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:detect_stack_use_after_return=1"
     export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
@@ -421,7 +423,11 @@ kam_next_box() {
             kam_note "$name ended while its message box $number was awaited"
             return 1
         fi
-        ((SECONDS >= deadline)) && return 1
+        if ((SECONDS >= deadline)); then
+            kam_note "no message box $number of $name within $timeout s: $lines box lines," \
+                "box child '${child}', its dialogs: '$(kam_box_windows "$pid" x | tr '\n' ' ')'"
+            return 1
+        fi
         sleep 0.1
     done
     KAM_BOX_WID=$wid
@@ -450,7 +456,10 @@ kam_close_box() {
         else
             kam_is_viewable "$KAM_BOX_WID" || break
         fi
-        ((SECONDS >= deadline)) && return 1
+        if ((SECONDS >= deadline)); then
+            kam_note "message box $KAM_BOX_NUMBER of $name ($KAM_BOX_WID, child '$KAM_BOX_CHILD') still open after $timeout s"
+            return 1
+        fi
         sleep 0.1
     done
     KAM_BOXES_CLOSED[$name]=$KAM_BOX_NUMBER
@@ -509,6 +518,9 @@ kam_pixel() {
 }
 
 kam_require xdotool xwininfo xprop xwd convert import
+# A test script's first argument is its build folder: a sanitizer build gets its options whether or
+# not the script asks for them.
+if [[ -d "${1:-}" ]]; then kam_use_build "$1"; fi
 
 kam_unpack() {
     local pack=$1 in=$2 out=$3
