@@ -42,6 +42,11 @@ enum class PngOutcome { kOk, kBroken, kTooLarge, kTransparent, kNoMemory };
 
 constexpr int kPasses = 7;
 
+// The chunks libpng knows that say nothing about the pixels this reader makes, as five-byte
+// names; gamma, colour space and background are not applied, text is not kept.
+constexpr png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+
 // What the reading fills, owned by the caller.
 struct PngPixels {
     uint32_t width = 0, height = 0;
@@ -78,6 +83,12 @@ PngOutcome ReadPngRows(PngReader* reader, PngPixels* p) {
         return PngOutcome::kBroken;
     }
     png_set_read_fn(png, reader, PngRead);
+    // Only the picture's own chunks are read; every other chunk is skipped unread, so that a chunk
+    // that claims gigabytes costs nothing (libpng would set aside the claimed size for a text,
+    // colour profile or unknown chunk before finding the file too short).
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
     png_read_info(png, info);
     p->width = png_get_image_width(png, info);
     p->height = png_get_image_height(png, info);

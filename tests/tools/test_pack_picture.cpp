@@ -363,6 +363,50 @@ TEST_F(PackTest, UnpackRefusesWhatItCannotTurnBack) {
     }
 }
 
+// A chunk of the PNG format: length, name, data and the CRC of name and data.
+std::vector<uint8_t> PngChunk(const char* name, const std::vector<uint8_t>& data, uint32_t claimedLength = 0) {
+    const uint32_t length = claimedLength != 0 ? claimedLength : static_cast<uint32_t>(data.size());
+    std::vector<uint8_t> chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(length >> shift));
+    for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<uint8_t>(name[i]));
+    for (uint8_t byte : data) chunk.push_back(byte);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 4; i < chunk.size(); ++i) {
+        crc ^= chunk[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
+    return chunk;
+}
+
+// Chunks that say nothing about the pixels are skipped unread: real ones change nothing, and one
+// that claims two gigabytes in a file of a few hundred bytes is only a file that ends early (the
+// fuzzer's finding: libpng set aside the claimed size first).
+TEST(PackPng, ChunksBesideThePixelsAreSkippedUnread) {
+    const RgbImage source = RandomImage(3, 2, 8);
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(source, &png, &error));
+    const size_t afterHeader = 8 + 25;  // the signature and the IHDR chunk
+    auto withChunk = [&](const std::vector<uint8_t>& chunk, bool cutThere) {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(png.size() + chunk.size());
+        bytes.insert(bytes.end(), png.begin(), png.begin() + afterHeader);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        if (!cutThere) bytes.insert(bytes.end(), png.begin() + afterHeader, png.end());
+        return bytes;
+    };
+    const std::vector<uint8_t> junk = {'k', 'e', 'y', 0, 0, 0x78, 0x9C, 1, 2, 3};
+    for (const char* name : {"tEXt", "zTXt", "iTXt", "iCCP", "gAMA", "sPLT", "eXIf", "prVt"}) {
+        RgbImage image;
+        ASSERT_TRUE(DecodePng(withChunk(PngChunk(name, junk), false), &image, &error)) << name << ": " << error;
+        ExpectSameImage(image, source, name);
+        EXPECT_FALSE(DecodePng(withChunk(PngChunk(name, junk, 2030055973u), true), &image, &error)) << name;
+        EXPECT_NE(error.find("the file ends early"), std::string::npos) << name << ": " << error;
+    }
+}
+
 // Inputs that are not files are refused before they are opened (a FIFO would block the open).
 TEST_F(PackTest, InputsThatAreNotFilesExitWithOne) {
     std::filesystem::create_directory(dir.File("folder.png"));
