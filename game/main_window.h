@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "engine/display/context.h"
 #include "game/layout.h"
 #include "platform/platform.h"
 
 constexpr char kWindowName[] = "Kamorin";  // class name and window title
-constexpr uint32_t kWindowStyle = 0x90CA0000u;  // popup with border, system menu, title bar, minimise box
-constexpr uint32_t kWindowExStyle = 0x00040000u;  // WS_EX_APPWINDOW
+constexpr uint32_t kWindowStyle = DD_WINDOWED_STYLE;  // the window is created in the engine's windowed style
+constexpr uint32_t kWindowExStyle = WS_EX_APPWINDOW;
 
 // The entry function: registers the class, creates and shows the window, runs the message loop.
 // Returns the program's exit code (0 when the class or the window cannot be made).

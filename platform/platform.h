@@ -36,6 +36,7 @@ constexpr Result DSERR_GENERIC = static_cast<Result>(0x80004005u);
 constexpr Result DSERR_BADFORMAT = static_cast<Result>(0x88780064u);
 constexpr Result DSERR_INVALIDPARAM = static_cast<Result>(0x80070057u);
 constexpr Result DSERR_NODRIVER = static_cast<Result>(0x88780078u);
+constexpr Result DSERR_OUTOFMEMORY = static_cast<Result>(0x8007000Eu);
 
 // ---- window messages and window constants -------------------------------------------------
 constexpr uint32_t WM_NULL = 0x0000;

@@ -1,5 +1,12 @@
 // The engine's records: the context, the surface record and the deferred draw command; the
 // context's construction, its message boxes and the pump hook the game installs.
+//
+// Order inside engine/ (one library; display, render and transform call each other in a cycle,
+// written down here and in draw_queue.h and stretch.h): display is the base the other two build
+// on (these records, surfaces.h, the engine's lock). It calls render in one place only: the frame
+// step (pacing.cpp) runs the queued draws and turns the work surface into the back surface,
+// because the frame step is where the queue is emptied before the wait. Outside engine/ it
+// reaches platform/platform.h and nothing else.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +43,12 @@ struct DDSurface {
 inline int32_t DDStride32(int32_t width) { return (width + 1) / 2 * 2; }
 inline int32_t DDStride16(int32_t width) { return (width + 3) / 4 * 4; }
 
-// One entry of the deferred draw queue.
+// The main window's style once the display is set up windowed: a visible popup with a title bar,
+// a system menu and a minimise box.
+constexpr uint32_t DD_WINDOWED_STYLE = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// One entry of the deferred draw queue. A slot is emptied before it is filled, so the fields a kind
+// of command does not use are zero.
 struct DDDrawCommand {
     int32_t level;        // opacity level 0..256
     DDSurface* dest;
@@ -92,11 +104,13 @@ int32_t DDHasWorkSurface(DDContext* context);
 int32_t DDAdjustWindowSize(DDContext* context, int32_t* width, int32_t* height, uint32_t style,
                            uint32_t extendedStyle, int32_t menu);
 
-// Engine message boxes: no owner window, OK only, the engine's empty title unless one is given.
+// The program's message boxes, every one of them shown through here: no owner window, OK only.
+// DDMessage gives the engine's empty title. DDMessageTitled takes the title; null is the box with
+// no title of its own (the platform's default one), which the game and the sound loader show.
 void DDMessage(const char* text);
 void DDMessageTitled(const char* text, const char* title);
-// Called with the text and title of every engine message box just before it is shown (null for
-// none); for tools and test programs that need to know what the engine said.
+// For tests and test programs: `observer` is called with the text and title of every message box
+// the program shows, just before it is shown (null for none).
 void DDSetMessageObserver(void (*observer)(const char* text, const char* title));
 
 // The nested event pump. The game installs its PumpMessages at start; until then pumping is a no-op.

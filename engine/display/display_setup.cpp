@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kWindowedStyle = 0x90CA0000u;  // popup, visible, caption, system menu, minimise box
 constexpr uint32_t kRetryMilliseconds = 50;
 
 // Window calls are tried again every 50 ms, pumping in between, for as long as the window is
@@ -45,7 +44,7 @@ void DDRelease(DDContext* context) {
 
 int32_t DDSetWindowed(DDContext* context, platform::Window* window, int32_t, int32_t, int32_t) {
     if (context->screenMode == 8) return 1;
-    while (platform::SetWindowStyle(context->window, kWindowedStyle) == 0) {
+    while (platform::SetWindowStyle(context->window, DD_WINDOWED_STYLE) == 0) {
         if (!WindowUsable(context->window)) return 0;
         WaitBeforeRetry();
     }
@@ -88,14 +87,11 @@ int32_t DDChangeDisplay(DDContext* context, platform::Window* window, int32_t wi
 
 int32_t DDCreatePrimarySurface(DDContext* context, DDSurface* surface) {
     platform::Surface* created = nullptr;
-    if (platform::CreateSurface(context->directDraw, DDSCAPS_PRIMARYSURFACE, 0, 0, &created) != DD_OK ||
-        created == nullptr) {
-        surface->ddSurface = nullptr;
-        return 0;
+    if (platform::CreateSurface(context->directDraw, DDSCAPS_PRIMARYSURFACE, 0, 0, &created) != DD_OK) {
+        created = nullptr;
     }
-    surface->ddSurface = created;
-    surface->context = context;
-    if (DDReadSurfaceDesc(surface) == 0) return 0;
+    // The window's own surface: never locked by the engine, never in the surface list.
+    if (DDTakeDisplaySurface(context, surface, created, false) == 0) return 0;
     surface->next = nullptr;
     return 1;
 }
@@ -106,16 +102,8 @@ int32_t DDCreateBackSurface(DDContext* context, DDSurface* surface, int32_t widt
         DDMessage(kTextNoDirectDraw);
         return 0;
     }
-    platform::Surface* created = DDCreateDisplaySurface(context, width, height, systemMemory, device3D);
-    if (created == nullptr) {
-        surface->ddSurface = nullptr;
-        return 0;
-    }
-    surface->ddSurface = created;
-    surface->context = context;
-    if (DDReadSurfaceDesc(surface) == 0) return 0;
-    DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
-    return 1;
+    return DDTakeDisplaySurface(context, surface,
+                                DDCreateDisplaySurface(context, width, height, systemMemory, device3D), true);
 }
 
 void DDReleaseDisplay(DDContext* context) {

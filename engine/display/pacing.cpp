@@ -29,6 +29,15 @@ void PumpedSleep(int32_t milliseconds) {
     DDPumpMessages();
 }
 
+// Pumps until more than `target` ticks have passed since `start`; at least one pass.
+void SpinUntil(int64_t start, int64_t target) {
+    int64_t passed;
+    do {
+        DDPumpMessages();
+        passed = DDGetCounter() - start;
+    } while (passed <= target);
+}
+
 }  // namespace
 
 int64_t DDGetCounter() { return platform::QueryPerformanceCounter(); }
@@ -82,11 +91,7 @@ int64_t DDWaitFrame(DDContext* context, int32_t periods, int64_t ticks60Hz, int6
     const int64_t elapsed = DDGetCounter() - lastFrameTime;
     PumpedSleep(TicksToMilliseconds(sleepTarget - elapsed, frequency));
 
-    int64_t spun;
-    do {
-        DDPumpMessages();
-        spun = DDGetCounter() - lastFrameTime;
-    } while (spun <= spinTarget);
+    SpinUntil(lastFrameTime, spinTarget);
 
     DDWaitVBlank(context);
     int64_t ended = DDGetCounter();
@@ -107,11 +112,7 @@ int64_t DDWaitFrame(DDContext* context, int32_t periods, int64_t ticks60Hz, int6
         const int64_t start = DDGetCounter();
         if (history[oldest] == 0 || history[0] - history[oldest] > frequency / 2) break;
         PumpedSleep(TicksToMilliseconds(sleepTarget, frequency));
-        int64_t waited;
-        do {
-            DDPumpMessages();
-            waited = DDGetCounter() - start;
-        } while (waited <= spinTarget);
+        SpinUntil(start, spinTarget);
         DDWaitVBlank(context);
         ended = DDGetCounter();
         context->lastFrameTime = ended;

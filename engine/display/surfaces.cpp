@@ -37,6 +37,13 @@ void ForgetAllocated(AllocatedSurface* holder) {
 // off-screen surfaces; it keeps every buffer size well inside 64-bit arithmetic.
 constexpr int32_t kMaxSide = 32768;
 
+// The record becomes an alpha surface over `pixels` (S32 x height words, now its own).
+void BecomeAlpha(DDSurface* surface, uint32_t* pixels) {
+    surface->alphaPixels = pixels;
+    surface->bitsPerPixel = 32;
+    surface->kind = DD_KIND_ALPHA;
+}
+
 // Both creation paths end with one pass of the message pump.
 int32_t PumpAndReturn(int32_t result) {
     DDPumpMessages();
@@ -76,27 +83,34 @@ int32_t DDSetupSurface(DDContext* context, DDSurface* surface, int32_t width, in
         auto* pixels = new (std::nothrow) uint32_t[words];  // contents left as they come
         if (pixels == nullptr) return PumpAndReturn(0);
         surface->context = context;
-        surface->alphaPixels = pixels;
         surface->width = width;
         surface->height = height;
-        surface->bitsPerPixel = 32;
-        surface->kind = DD_KIND_ALPHA;
+        BecomeAlpha(surface, pixels);
         DDLinkSurface(surface);
         return PumpAndReturn(1);
     }
 
     platform::Surface* created = DDCreateDisplaySurface(context, width, height, systemMemory, device3D);
+    if (DDTakeDisplaySurface(context, surface, created, true) == 0) {
+        // A surface the display could not make ends with the pump like a made one; a description
+        // that cannot be read returns at once.
+        return created == nullptr ? PumpAndReturn(0) : 0;
+    }
+    DDLinkSurface(surface);
+    return PumpAndReturn(1);
+}
+
+int32_t DDTakeDisplaySurface(DDContext* context, DDSurface* surface, platform::Surface* created, bool lock) {
     if (created == nullptr) {
         surface->ddSurface = nullptr;
-        return PumpAndReturn(0);
+        return 0;
     }
     surface->ddSurface = created;
     surface->context = context;
     surface->kind = DD_KIND_DIRECTDRAW;  // also for a record that was an alpha surface before
     if (DDReadSurfaceDesc(surface) == 0) return 0;
-    DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
-    DDLinkSurface(surface);
-    return PumpAndReturn(1);
+    if (lock) DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return 1;
 }
 
 platform::Surface* DDCreateDisplaySurface(DDContext* context, int32_t width, int32_t height, int32_t systemMemory,
@@ -188,9 +202,7 @@ int32_t DDConvertToAlpha(DDSurface* surface) {
     surface->ddSurface = nullptr;
     surface->lockedPixels = nullptr;
     surface->dc = nullptr;
-    surface->alphaPixels = pixels;
-    surface->bitsPerPixel = 32;
-    surface->kind = DD_KIND_ALPHA;
+    BecomeAlpha(surface, pixels);
     return 1;
 }
 
@@ -336,9 +348,32 @@ uint32_t DDGetColorKey(DDSurface* surface) {
     return key | 0xFF000000u;
 }
 
+DDRect DDWholeRect(const DDSurface* surface) { return DDRect{0, 0, surface->width, surface->height}; }
+
+void* DDSurfacePixels(DDSurface* surface) {
+    if (surface == nullptr) return nullptr;
+    if (surface->kind == DD_KIND_ALPHA) return surface->alphaPixels;
+    if (surface->kind == DD_KIND_DIRECTDRAW && surface->ddSurface != nullptr) {
+        return DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    return nullptr;
+}
+
+uint32_t* DDPixels32(DDSurface* surface) {
+    if (surface == nullptr || surface->bitsPerPixel != 32) return nullptr;
+    return static_cast<uint32_t*>(DDSurfacePixels(surface));
+}
+
+bool DDRectInSurface(const DDRect& rect, const DDSurface* surface, bool allowEmpty) {
+    const bool ordered = allowEmpty ? rect.left <= rect.right && rect.top <= rect.bottom
+                                    : rect.left < rect.right && rect.top < rect.bottom;
+    return ordered && rect.left >= 0 && rect.top >= 0 && rect.right <= surface->width &&
+           rect.bottom <= surface->height;
+}
+
 DDRect* DDGetSurfaceRect(DDSurface* surface, DDRect* rectOut, int32_t* bitsOut) {
     if (surface == nullptr) return rectOut;
-    if (rectOut) *rectOut = DDRect{0, 0, surface->width, surface->height};
+    if (rectOut) *rectOut = DDWholeRect(surface);
     if (bitsOut) *bitsOut = surface->bitsPerPixel;
     return rectOut;
 }
@@ -354,17 +389,17 @@ int32_t DDGetSurfaceInfo(DDSurface* surface, int32_t* widthOut, int32_t* heightO
 }
 
 const char* DDErrorText(Result code) {
-    switch (static_cast<uint32_t>(code)) {
-        case 0x88760037u: return "DDERR_EXCEPTION    ";
-        case 0x80004005u: return "DDERR_GENERIC      ";
-        case 0x88760082u: return "DDERR_INVALIDOBJECT";
-        case 0x80070057u: return "DDERR_INVALIDPARAMS";
-        case 0x88760096u: return "DDERR_INVALIDRECT  ";
-        case 0x8876023Fu: return "DDERR_NOBLTHW      ";
-        case 0x887601AEu: return "DDERR_SURFACEBUSY  ";
-        case 0x887601C2u: return "DDERR_SURFACELOST  ";
-        case 0x80004001u: return "DDERR_UNSUPPORTED  ";
-        case 0x8876021Cu: return "DDERR_WASSTILLDRAWING";
+    switch (code) {
+        case DDERR_EXCEPTION: return "DDERR_EXCEPTION    ";
+        case DDERR_GENERIC: return "DDERR_GENERIC      ";
+        case DDERR_INVALIDOBJECT: return "DDERR_INVALIDOBJECT";
+        case DDERR_INVALIDPARAMS: return "DDERR_INVALIDPARAMS";
+        case DDERR_INVALIDRECT: return "DDERR_INVALIDRECT  ";
+        case DDERR_NOBLTHW: return "DDERR_NOBLTHW      ";
+        case DDERR_SURFACEBUSY: return "DDERR_SURFACEBUSY  ";
+        case DDERR_SURFACELOST: return "DDERR_SURFACELOST  ";
+        case DDERR_UNSUPPORTED: return "DDERR_UNSUPPORTED  ";
+        case DDERR_WASSTILLDRAWING: return "DDERR_WASSTILLDRAWING";
         default: return "DDERR_OTHER";
     }
 }

@@ -12,6 +12,11 @@ int32_t DDSetupSurface(DDContext* context, DDSurface* surface, int32_t width, in
 // the 3D capability when device3D = 1); null when the display cannot make it.
 platform::Surface* DDCreateDisplaySurface(DDContext* context, int32_t width, int32_t height, int32_t systemMemory,
                                           int32_t device3D);
+// Makes `surface` the record of a display surface just made (`created`; null when none could be
+// made): the surface, the context and kind 0, then width, height, depth and pitch from its
+// description, and the engine's lock when `lock`. 0, with ddSurface null, when there is no surface;
+// 0 when its description cannot be read; else 1. The record is not linked.
+int32_t DDTakeDisplaySurface(DDContext* context, DDSurface* surface, platform::Surface* created, bool lock);
 // Takes width, height, bits per pixel and pitch from the description of the record's display
 // surface; 0 when the description cannot be read.
 int32_t DDReadSurfaceDesc(DDSurface* surface);
@@ -29,6 +34,18 @@ int32_t DDReleaseAllSurfaces(DDContext* context);
 // yourself.
 void DDDeleteSurface(DDSurface* surface);
 void DDFreeSurfaceRecords(DDContext* context);
+
+// The whole surface as a rectangle: (0, 0) to its width and height.
+DDRect DDWholeRect(const DDSurface* surface);
+// The address of pixel (0, 0), whatever the depth: an alpha surface's own buffer, or a display
+// surface locked through the engine's lock (and left locked, as by every kernel). Null when there
+// are no pixels to be had (no surface, no buffer, a failed lock).
+void* DDSurfacePixels(DDSurface* surface);
+// The same for a surface of 32-bit pixels; null for any other depth.
+uint32_t* DDPixels32(DDSurface* surface);
+// True when the rectangle lies inside the surface and is not reversed. An empty rectangle counts as
+// inside only with allowEmpty: the stretched kernel refuses one, the rotation accepts one.
+bool DDRectInSurface(const DDRect& rect, const DDSurface* surface, bool allowEmpty);
 
 // The engine's lock: returns the address of pixel (0, 0) (null when the lock failed, or when a
 // device context was asked for and could not be had). Optional outputs may be null.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/display/surfaces.h"
+#include "engine/render/clip.h"
 #include "engine/render/kernels.h"
 #include "engine/texts.h"
 #include "engine/transform/rotate.h"
@@ -13,12 +14,17 @@
 
 namespace {
 
-DDRect WholeSurface(const DDSurface* surface) { return DDRect{0, 0, surface->width, surface->height}; }
-
-// The next free slot of the queue of `context`, or null when there is none (full, or no context).
-DDDrawCommand* NextSlot(DDContext* context) {
+// Takes the next free slot of the queue of `context`, emptied so that no field of an earlier frame
+// survives into it, and fills the fields every kind of command has; null when there is no slot
+// (full, or no context).
+DDDrawCommand* TakeSlot(DDContext* context, int32_t level, DDSurface* dest, const DDRect& destRect) {
     if (context == nullptr || context->commandCount < 0 || context->commandCount >= DD_QUEUE_SIZE) return nullptr;
-    return &context->commands[context->commandCount];
+    DDDrawCommand* slot = &context->commands[context->commandCount++];
+    *slot = DDDrawCommand{};
+    slot->level = level;
+    slot->dest = dest;
+    slot->destRect = destRect;
+    return slot;
 }
 
 }  // namespace
@@ -44,51 +50,15 @@ int32_t DDBltSurface(DDSurface* source, DDSurface* dest, int32_t x, int32_t y, i
     if (DDCheckSurface(source) == 0) return 0;
     if (DDHasColorKey(source) == 0) colorKey = 0;
 
-    DDRect s = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
-    // Worked in 64 bits so that no position or size can overflow. A source rectangle reaching
-    // outside its surface is first cut to the surface (the part inside stays where it would have
-    // been drawn): the kernels read only what lies inside.
-    int64_t left = s.left, top = s.top, right = s.right, bottom = s.bottom;
-    int64_t px = x, py = y;
-    if (left < 0) {
-        px -= left;
-        left = 0;
-    }
-    if (top < 0) {
-        py -= top;
-        top = 0;
-    }
-    right = std::min<int64_t>(right, source->width);
-    bottom = std::min<int64_t>(bottom, source->height);
-    if (left >= right || top >= bottom) return 1;
+    DDRect clipped = sourceRect != nullptr ? *sourceRect : DDWholeRect(source);
+    // The kernels read only what lies inside the source and write only inside the destination.
+    if (!DDClipCopy(&clipped, &x, &y, source->width, source->height, dest->width, dest->height)) return 1;
 
-    const int64_t w = right - left;
-    const int64_t h = bottom - top;
-    const int64_t W = dest->width;
-    const int64_t H = dest->height;
-    if (px >= W || px + w <= 0 || py >= H || py + h <= 0) return 1;
-
-    // Each edge from the unclipped position and rectangle.
-    const int64_t unclippedLeft = left, unclippedTop = top;
-    if (px + w > W) right = unclippedLeft + (W - px);
-    if (px < 0) {
-        left = unclippedLeft - px;
-        px = 0;
-    }
-    if (py + h > H) bottom = unclippedTop + (H - py);
-    if (py < 0) {
-        top = unclippedTop - py;
-        py = 0;
-    }
-    if (left >= right || top >= bottom) return 1;
-
-    const DDRect clipped{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
-                         static_cast<int32_t>(bottom)};
     const int32_t level = DDPercentToLevel(percent);
     if (immediate == 1) {
-        DDBltPixels(source, level, dest, static_cast<int32_t>(px), static_cast<int32_t>(py), &clipped, colorKey);
+        DDBltPixels(source, level, dest, x, y, &clipped, colorKey);
     } else {
-        DDQueueBlt(source, level, dest, static_cast<int32_t>(px), static_cast<int32_t>(py), &clipped, colorKey);
+        DDQueueBlt(source, level, dest, x, y, &clipped, colorKey);
     }
     return 1;
 }
@@ -120,7 +90,7 @@ int32_t DDFillSurfaceRect(DDSurface* dest, uint32_t color, const DDRect* rect, i
 
     const int32_t W = dest->width;
     const int32_t H = dest->height;
-    DDRect r = rect != nullptr ? *rect : DDRect{0, 0, W, H};
+    DDRect r = rect != nullptr ? *rect : DDWholeRect(dest);
     if (r.left > W || r.right < 0 || r.top > H || r.bottom < 0) return 1;
     r.left = std::clamp(r.left, 0, std::max(W, 0));
     r.top = std::clamp(r.top, 0, std::max(H, 0));
@@ -141,52 +111,33 @@ int32_t DDFillSurfaceRect(DDSurface* dest, uint32_t color, const DDRect* rect, i
 int32_t DDQueueBlt(DDSurface* source, int32_t level, DDSurface* dest, int32_t x, int32_t y,
                    const DDRect* sourceRect, int32_t colorKey) {
     if (source == nullptr || dest == nullptr) return 0;
-    DDDrawCommand* slot = NextSlot(source->context);
+    DDDrawCommand* slot = TakeSlot(source->context, level, dest, DDRect{x, y, -1, -1});
     if (slot == nullptr) return 0;
-    slot->level = level;
-    slot->dest = dest;
-    slot->destRect = DDRect{x, y, -1, -1};
     slot->source = source;
-    slot->sourceRect = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
+    slot->sourceRect = sourceRect != nullptr ? *sourceRect : DDWholeRect(source);
     slot->colorKey = colorKey;
-    slot->dib = nullptr;
-    slot->rotate = 0;
-    ++source->context->commandCount;
     return 1;
 }
 
 int32_t DDQueueStretchBlt(DDSurface* source, int32_t level, DDSurface* dest, const DDRect* destRect,
                           const DDRect* sourceRect, int32_t colorKey, int32_t mirrorX, int32_t mirrorY) {
     if (source == nullptr || dest == nullptr) return 0;
-    DDDrawCommand* slot = NextSlot(source->context);
+    DDDrawCommand* slot = TakeSlot(source->context, level, dest, destRect != nullptr ? *destRect : DDWholeRect(dest));
     if (slot == nullptr) return 0;
-    slot->level = level;
-    slot->dest = dest;
-    slot->destRect = destRect != nullptr ? *destRect : WholeSurface(dest);
     slot->source = source;
-    slot->sourceRect = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
+    slot->sourceRect = sourceRect != nullptr ? *sourceRect : DDWholeRect(source);
     slot->colorKey = colorKey;
     slot->mirrorX = mirrorX;
     slot->mirrorY = mirrorY;
-    slot->dib = nullptr;
-    slot->rotate = 0;
-    ++source->context->commandCount;
     return 1;
 }
 
 int32_t DDQueueFill(DDSurface* dest, int32_t fillMode, uint32_t color, const DDRect* rect, int32_t level) {
     if (dest == nullptr) return 0;
-    DDDrawCommand* slot = NextSlot(dest->context);
+    DDDrawCommand* slot = TakeSlot(dest->context, level, dest, rect != nullptr ? *rect : DDWholeRect(dest));
     if (slot == nullptr) return 0;
-    slot->level = level;
-    slot->dest = dest;
-    slot->destRect = rect != nullptr ? *rect : WholeSurface(dest);
-    slot->source = nullptr;
     slot->fillMode = fillMode;
     slot->fillColor = color;
-    slot->dib = nullptr;
-    slot->rotate = 0;
-    ++dest->context->commandCount;
     return 1;
 }
 

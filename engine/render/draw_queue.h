@@ -1,4 +1,8 @@
 // Draw requests (clipped, then drawn at once or queued) and the deferred draw queue.
+//
+// Order inside engine/ (see context.h): render calls display for the records, the surfaces and
+// their locks, and transform from the queue's executor, which runs queued stretched and rotated
+// draws as well as its own. Its kernels read pictures through the leaf assets/dib.h only.
 #pragma once
 
 #include "engine/display/context.h"

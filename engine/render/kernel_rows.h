@@ -1,8 +1,12 @@
 // The row loops under the pixel kernels: one table of functions per instruction set (plain C++,
-// SSE2, AVX2), all giving the same bits, and the choice of the table, made once per run.
+// SSE2, AVX2), all giving the same bits, and the choice of the table, made once per run. Each
+// table also names the stretched kernel's rows for its instruction set, so that one choice serves
+// both.
 #pragma once
 
 #include <cstdint>
+
+struct DDStretchRows;  // engine/transform/stretch_rows.h
 
 // Every function works on one row of `count` pixels, left to right; count may be 0 or negative
 // (nothing is done). No function reads or writes outside its row.
@@ -24,6 +28,8 @@ struct DDRowKernels {
     void (*to565)(uint16_t* dest, const uint32_t* source, int32_t count);
     // Three bytes blue, green, red per pixel to an opaque word; `half` non-zero halves each channel.
     void (*dibRow)(uint32_t* dest, const uint8_t* source, int32_t count, int32_t half);
+    // The stretched kernel's row loops for this instruction set (AVX2 uses the SSE2 ones).
+    const DDStretchRows* stretch;
 };
 
 enum class DDKernelPath : int32_t { Scalar = 0, Sse2 = 1, Avx2 = 2 };
@@ -34,8 +40,10 @@ const DDRowKernels* DDRowKernelsFor(DDKernelPath path);
 bool DDKernelPathAvailable(DDKernelPath path);
 // The table the kernels use: the best available path, chosen on first use.
 const DDRowKernels& DDActiveRowKernels();
+// The path of that table; the stretched kernel's rows follow it (stretch_rows.h).
 DDKernelPath DDActiveKernelPath();
-// Makes the kernels use `path` from now on (tests, benchmarks); false when it is not available.
+// For tests and benchmarks: makes the kernels, the stretched one included, use `path` from now
+// on; false when it is not available.
 bool DDSelectKernelPath(DDKernelPath path);
 
 // The tables themselves (kernel_rows_*.cpp).

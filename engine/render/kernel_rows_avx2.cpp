@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "engine/render/kernel_rows.h"
+#include "engine/transform/stretch_rows.h"
 
 #define KAMORIN_AVX2 __attribute__((target("avx2")))
 
@@ -179,6 +180,7 @@ KAMORIN_AVX2 void DibRow(uint32_t* dest, const uint8_t* source, int32_t count, i
 
 }  // namespace
 
-const DDRowKernels kDDRowKernelsAvx2 = {CopyKeyed, BlendKeyed, Fill32, BlendFill32, Fill16, To565, DibRow};
+const DDRowKernels kDDRowKernelsAvx2 = {CopyKeyed, BlendKeyed, Fill32, BlendFill32, Fill16, To565, DibRow,
+                                        &kDDStretchRowsSse2};
 
 #endif

@@ -1,6 +1,7 @@
 // The plain row loops: one pixel at a time, written as the pixel rules read. They are the
 // reference the SIMD rows must match bit for bit, and the rows of every non-x86 build.
 #include "engine/render/kernel_rows.h"
+#include "engine/transform/stretch_rows.h"
 
 namespace {
 
@@ -65,4 +66,5 @@ void DibRow(uint32_t* dest, const uint8_t* source, int32_t count, int32_t half) 
 
 }  // namespace
 
-const DDRowKernels kDDRowKernelsScalar = {CopyKeyed, BlendKeyed, Fill32, BlendFill32, Fill16, To565, DibRow};
+const DDRowKernels kDDRowKernelsScalar = {CopyKeyed, BlendKeyed, Fill32, BlendFill32, Fill16, To565, DibRow,
+                                          &kDDStretchRowsScalar};

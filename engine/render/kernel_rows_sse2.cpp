@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 
 #include "engine/render/kernel_rows.h"
+#include "engine/transform/stretch_rows.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void DibRow(uint32_t* dest, const uint8_t* source, int32_t count, int32_t half) 
 
 }  // namespace
 
-const DDRowKernels kDDRowKernelsSse2 = {CopyKeyed, BlendKeyed, Fill32, BlendFill32, Fill16, To565, DibRow};
+const DDRowKernels kDDRowKernelsSse2 = {CopyKeyed, BlendKeyed, Fill32, BlendFill32, Fill16, To565, DibRow,
+                                        &kDDStretchRowsSse2};
 
 #endif

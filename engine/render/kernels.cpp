@@ -8,25 +8,13 @@
 
 #include "assets/dib.h"
 #include "engine/display/surfaces.h"
+#include "engine/render/clip.h"
 #include "engine/render/kernel_rows.h"
 
 namespace {
 
-// The address of pixel (0, 0): an alpha surface's own buffer, or the display surface locked
-// through the engine's lock (left locked). Null when there are no pixels to be had.
-void* SurfacePixels(DDSurface* surface) {
-    if (surface == nullptr) return nullptr;
-    if (surface->kind == DD_KIND_ALPHA) return surface->alphaPixels;
-    if (surface->kind == DD_KIND_DIRECTDRAW && surface->ddSurface != nullptr) {
-        return DDGetSurfaceDC(surface, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
-    return nullptr;
-}
-
 // Levels outside 0..256 are clamped, so that every blended byte stays a byte.
 int32_t ClampLevel(int32_t level) { return std::clamp(level, 0, 256); }
-
-DDRect WholeSurface(const DDSurface* surface) { return DDRect{0, 0, surface->width, surface->height}; }
 
 // Rows of `width` pixels that fill their whole stride follow each other without a gap: the
 // rectangle is then one run of width x rows pixels, walked in the same order as row by row.
@@ -53,11 +41,11 @@ int32_t DDBltPixels(DDSurface* source, int32_t level, DDSurface* dest, int32_t x
     } else if (source->kind != DD_KIND_ALPHA) {
         return 0;
     }
-    const auto* sourcePixels = static_cast<const uint32_t*>(SurfacePixels(source));
-    auto* destPixels = static_cast<uint32_t*>(SurfacePixels(dest));
+    const auto* sourcePixels = static_cast<const uint32_t*>(DDSurfacePixels(source));
+    auto* destPixels = static_cast<uint32_t*>(DDSurfacePixels(dest));
     if (sourcePixels == nullptr || destPixels == nullptr) return 0;
 
-    DDRect r = sourceRect != nullptr ? *sourceRect : WholeSurface(source);
+    DDRect r = sourceRect != nullptr ? *sourceRect : DDWholeRect(source);
     int32_t width = r.right - r.left;
     int32_t height = r.bottom - r.top;
     level = ClampLevel(level);
@@ -91,9 +79,9 @@ int32_t DDFillPixels(DDSurface* dest, uint32_t color, const DDRect* rect, int32_
     if (dest == nullptr || (dest->bitsPerPixel != 16 && dest->bitsPerPixel != 32)) return 0;
     // An alpha surface always holds 32-bit words, whatever its record says.
     if (dest->kind == DD_KIND_ALPHA && dest->bitsPerPixel != 32) return 0;
-    void* pixels = SurfacePixels(dest);
+    void* pixels = DDSurfacePixels(dest);
     if (pixels == nullptr) return 0;
-    DDRect r = rect != nullptr ? *rect : WholeSurface(dest);
+    DDRect r = rect != nullptr ? *rect : DDWholeRect(dest);
     int32_t width = r.right - r.left;
     if (width <= 0 || r.bottom <= r.top) return 1;
     const DDRowKernels& rows = DDActiveRowKernels();
@@ -123,9 +111,9 @@ int32_t DDFillPixels(DDSurface* dest, uint32_t color, const DDRect* rect, int32_
 
 int32_t DDClearPixels(DDSurface* dest, uint32_t color, const DDRect* rect) {
     if (dest == nullptr || dest->bitsPerPixel != 32) return 0;
-    auto* pixels = static_cast<uint32_t*>(SurfacePixels(dest));
+    auto* pixels = static_cast<uint32_t*>(DDSurfacePixels(dest));
     if (pixels == nullptr) return 0;
-    DDRect r = rect != nullptr ? *rect : WholeSurface(dest);
+    DDRect r = rect != nullptr ? *rect : DDWholeRect(dest);
     int32_t width = r.right - r.left;
     const int32_t stride = DDStride32(dest->width);
     const DDRowKernels& rows = DDActiveRowKernels();
@@ -141,40 +129,20 @@ int32_t DDBltDibPixels(DDSurface* dest, const Dib* dib, int32_t x, int32_t y, co
         dib->bitCount != 24) {
         return 0;
     }
-    auto* pixels = static_cast<uint32_t*>(SurfacePixels(dest));
+    auto* pixels = static_cast<uint32_t*>(DDSurfacePixels(dest));
     if (pixels == nullptr) return 0;
-    const int64_t dibWidth = dib->width;
     DDRect r = sourceRect != nullptr ? *sourceRect : DDRect{0, 0, dib->width, dib->height};
     // Nothing in the engine clips a picture copy before it gets here, so it keeps itself inside
     // the picture and the destination.
-    int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom, dx = x, dy = y;
-    if (left < 0) {
-        dx -= left;
-        left = 0;
-    }
-    if (top < 0) {
-        dy -= top;
-        top = 0;
-    }
-    right = std::min<int64_t>(right, dibWidth);
-    bottom = std::min<int64_t>(bottom, dib->height);
-    if (dx < 0) {
-        left -= dx;
-        dx = 0;
-    }
-    if (dy < 0) {
-        top -= dy;
-        dy = 0;
-    }
-    right = std::min<int64_t>(right, left + (dest->width - dx));
-    bottom = std::min<int64_t>(bottom, top + (dest->height - dy));
-    if (left >= right || top >= bottom) return 1;
+    if (!DDClipCopy(&r, &x, &y, dib->width, dib->height, dest->width, dest->height)) return 1;
 
-    const int32_t width = static_cast<int32_t>(right - left);
+    const int64_t dibWidth = dib->width;
+    const int64_t left = r.left;
+    const int32_t width = r.right - r.left;
     const int32_t stride = DDStride32(dest->width);
     const DDRowKernels& rows = DDActiveRowKernels();
-    uint32_t* d = pixels + dy * stride + dx;
-    for (int64_t row = top; row < bottom; ++row, d += stride) {
+    uint32_t* d = pixels + static_cast<int64_t>(y) * stride + x;
+    for (int64_t row = r.top; row < r.bottom; ++row, d += stride) {
         rows.dibRow(d, dib->bits + row * dibWidth * 3 + left * 3, width, half);
     }
     return 1;
@@ -186,8 +154,8 @@ int32_t DDWorkToBack(DDContext* context) {
     DDSurface* back = &context->back;
     if (work->bitsPerPixel != 32) return 0;
     if (back->bitsPerPixel != 16 && back->bitsPerPixel != 32) return 1;
-    const auto* source = static_cast<const uint32_t*>(SurfacePixels(work));
-    void* destPixels = SurfacePixels(back);
+    const auto* source = static_cast<const uint32_t*>(DDSurfacePixels(work));
+    void* destPixels = DDSurfacePixels(back);
     if (source == nullptr || destPixels == nullptr) return 0;
 
     // S32(W) x H pixels of the work surface; a back surface smaller than that takes what fits.

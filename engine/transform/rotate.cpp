@@ -20,12 +20,6 @@ constexpr double kRadiansPerDegree = 0.017453292522222223;
 DDSurface scratchRecord{};
 DDSurface* rotateScratch = nullptr;
 
-// A rectangle that lies inside the surface, empty allowed, reversed not.
-bool LiesWithin(const DDRect& r, const DDSurface* surface) {
-    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= surface->width &&
-           r.bottom <= surface->height;
-}
-
 int32_t ClampToInt32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -41,9 +35,10 @@ int32_t DDRotateSurface(DDSurface* source, double angle, DDSurface* target, cons
     if (source == nullptr || target == nullptr) return 0;
     if (source->kind != DD_KIND_ALPHA || target->kind != DD_KIND_ALPHA) return 0;
     if (source->alphaPixels == nullptr || target->alphaPixels == nullptr) return 0;
-    const DDRect t = targetRect ? *targetRect : DDRect{0, 0, target->width, target->height};
-    const DDRect s = sourceRect ? *sourceRect : DDRect{0, 0, source->width, source->height};
-    if (!LiesWithin(t, target) || !LiesWithin(s, source)) return 0;
+    const DDRect t = targetRect ? *targetRect : DDWholeRect(target);
+    const DDRect s = sourceRect ? *sourceRect : DDWholeRect(source);
+    // An empty rectangle is accepted: it turns nothing and reports an empty box.
+    if (!DDRectInSurface(t, target, true) || !DDRectInSurface(s, source, true)) return 0;
 
     const double theta = angle * kRadiansPerDegree;
     if (!std::isfinite(theta)) return 0;

@@ -26,5 +26,6 @@ int32_t DDRotateSurface(DDSurface* source, double angle, DDSurface* target, cons
 int32_t DDRotateBltSurface(DDSurface* source, double angle, int32_t percent, int32_t factor, DDSurface* dest,
                            int32_t cx, int32_t cy, const DDRect* sourceRect, int32_t qx, int32_t qy);
 
-// The scratch surface, or null before the first rotated draw (and after its context released it).
+// For tests and benchmarks: the scratch surface, or null before the first rotated draw (and after
+// its context released it).
 DDSurface* DDRotateScratch();

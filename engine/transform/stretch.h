@@ -1,5 +1,10 @@
 // Stretched, scaled and mirrored drawing with an area-averaging resampler: the requests, the
 // clipping of a destination rectangle against a source one, the span tables and the kernel.
+//
+// Order inside engine/ (see context.h): transform calls display for the surfaces, and render to
+// queue a stretched draw, to draw an unscaled one as a flat blit and to follow the render kernels'
+// path (kernel_rows.h): its row loops are chosen with theirs (stretch_rows.h). Rotation draws
+// through the stretch.
 #pragma once
 
 #include <cstdint>
@@ -60,8 +65,3 @@ int32_t DDStretchPixels(DDSurface* source, int32_t level, DDSurface* dest, const
 int32_t DDBuildStretchTables(DDStretchSpan* columns, DDStretchSpan* rows, int32_t dw, int32_t dh, int32_t sw,
                              int32_t sh, uint32_t* firstPixel, int32_t stride, int32_t mirrorX, int32_t mirrorY,
                              int32_t bytesPerPixel);
-
-// Chooses the resampling path: 1 = two pixels at a time in SSE2 lanes where the processor has
-// them (the default), anything else = the plain scalar path. Both give the same bits; tests
-// compare them. Returns the previous choice (0 where there is no SSE2).
-int32_t DDSetStretchSimd(int32_t enabled);

@@ -47,7 +47,7 @@ struct SoundDevice {
 
 namespace {
 
-constexpr Result kOutOfMemory = static_cast<Result>(0x8007000Eu);
+constexpr Result kOutOfMemory = DSERR_OUTOFMEMORY;
 constexpr int kDefaultRate = 48000;
 constexpr int kPaddingFrames = 4096;
 // Converted sounds larger than this are refused: about 23 minutes at 48 kHz stereo.

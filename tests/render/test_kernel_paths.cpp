@@ -1,5 +1,5 @@
 // Every wide row-loop path against the plain one, bit for bit, on seeded random surfaces,
-// rectangles, levels and surface kinds.
+// rectangles, levels and surface kinds: the pixel kernels and the stretched kernel alike.
 //
 // A difference names the seed and the case. Environment variables:
 //   KAMORIN_KERNEL_SEED=N    another seed (default below)
@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/picture_file.h"
+#include "assets/dib.h"
 #include "engine/render/kernels.h"
+#include "engine/transform/stretch.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -30,13 +31,15 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
     return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : fallback;
 }
 
-enum class Op { AlphaBlit, DisplayBlit, KeyedBlit, SameSurfaceBlit, Fill32, Fill16, Clear, Picture, Back16, Back32 };
-constexpr Op kOps[] = {Op::AlphaBlit, Op::DisplayBlit, Op::KeyedBlit, Op::SameSurfaceBlit, Op::Fill32,
-                       Op::Fill16,    Op::Clear,       Op::Picture,   Op::Back16,          Op::Back32};
+enum class Op {
+    AlphaBlit, DisplayBlit, KeyedBlit, SameSurfaceBlit, Fill32, Fill16, Clear, Picture, Back16, Back32, Stretch
+};
+constexpr Op kOps[] = {Op::AlphaBlit, Op::DisplayBlit, Op::KeyedBlit, Op::SameSurfaceBlit, Op::Fill32, Op::Fill16,
+                       Op::Clear,     Op::Picture,     Op::Back16,    Op::Back32,          Op::Stretch};
 const char* OpName(Op op) {
     static const char* names[] = {"alpha blit", "display blit", "keyed blit", "same-surface blit", "fill32",
                                   "fill16",     "clear",        "picture",    "work to 16-bit back",
-                                  "work to 32-bit back"};
+                                  "work to 32-bit back", "stretch"};
     return names[static_cast<int>(op)];
 }
 
@@ -52,7 +55,9 @@ struct Case {
     int32_t x, y;
     int32_t level;
     uint32_t color;
-    int32_t half;
+    int32_t half;      // also: the stretch's destination is a display surface
+    DDRect destRect;   // stretch: the destination rectangle
+    int32_t mirrorX, mirrorY;
 };
 
 class CaseMaker {
@@ -79,7 +84,17 @@ public:
             c.sourceWidth = c.destWidth;
             c.sourceHeight = c.destHeight;
         }
+        if (c.op == Op::Stretch) {
+            // Enlargements and reductions of each axis; one case in eight a strong reduction, with
+            // long runs on both axes, where the middle sums are largest.
+            const bool strong = Below(8) == 0;
+            c.sourceWidth = static_cast<int32_t>(strong ? 200 + Below(400) : 1 + Below(93));
+            c.sourceHeight = static_cast<int32_t>(strong ? 100 + Below(200) : 1 + Below(62));
+            c.destWidth = static_cast<int32_t>(strong ? 1 + Below(40) : 1 + Below(73));
+            c.destHeight = static_cast<int32_t>(strong ? 1 + Below(30) : 1 + Below(54));
+        }
         c.source = Pixels(DDStride32(c.sourceWidth) * c.sourceHeight, c.keyValue);
+        if (c.op == Op::Stretch) EdgeAlphas(c.source);
         const int32_t destWords =
             (c.op == Op::Fill16 || c.op == Op::Back16 ? DDStride16(c.destWidth) : DDStride32(c.destWidth)) * c.destHeight;
         c.dest = Pixels(destWords, c.keyValue);
@@ -135,6 +150,16 @@ public:
             case Op::Back16:
             case Op::Back32:
                 break;
+            case Op::Stretch: {
+                // Full level twice as often: it has loops of its own on every path.
+                static const int32_t levels[] = {256, 256, 128, 0, 1, 200, 300, -20};
+                c.level = Below(9) == 0 ? static_cast<int32_t>(Below(257)) : levels[Below(std::size(levels))];
+                c.rect = Inside(c.sourceWidth, c.sourceHeight);
+                c.destRect = Inside(c.destWidth, c.destHeight);
+                c.mirrorX = static_cast<int32_t>(Below(2));
+                c.mirrorY = static_cast<int32_t>(Below(2));
+                break;
+            }
         }
         return c;
     }
@@ -165,6 +190,15 @@ private:
             }
         }
         return words;
+    }
+
+    // Gives about a third of the words an alpha byte at one of the stretched kernel's thresholds
+    // (transparent, the half-covered test, nothing or all covered) or one step from it.
+    void EdgeAlphas(std::vector<uint32_t>& words) {
+        static const uint32_t alphas[] = {0, 1, 127, 128, 129, 254, 255};
+        for (uint32_t& word : words) {
+            if (Below(3) == 0) word = (word & 0x00FFFFFFu) | alphas[Below(std::size(alphas))] << 24;
+        }
     }
 
     int32_t Level() {
@@ -279,6 +313,17 @@ protected:
                 DDDeleteSurface(dest);
                 break;
             }
+            case Op::Stretch: {
+                DDSurface* source = Make(true, 32, c.sourceWidth, c.sourceHeight);
+                DDSurface* dest = Make(c.half == 0, 32, c.destWidth, c.destHeight);
+                Load(source, c.source);
+                Load(dest, c.dest);
+                EXPECT_EQ(DDStretchPixels(source, c.level, dest, &c.destRect, &c.rect, 0, c.mirrorX, c.mirrorY), 1);
+                result = Read(dest, c.dest.size());
+                DDDeleteSurface(source);
+                DDDeleteSurface(dest);
+                break;
+            }
             case Op::Back16:
             case Op::Back32: {
                 const uint32_t bits = c.op == Op::Back16 ? 16 : 32;
@@ -326,10 +371,50 @@ TEST_F(KernelPathTest, WidePathsGiveThePlainPathsBits) {
                               << " (source " << c.sourceWidth << "x" << c.sourceHeight << ", dest " << c.destWidth
                               << "x" << c.destHeight << ", rect " << c.rect.left << "," << c.rect.top << ","
                               << c.rect.right << "," << c.rect.bottom << ", at " << c.x << "," << c.y << ", level "
-                              << c.level << ")\n  rerun with KAMORIN_KERNEL_SEED=" << seed
+                              << c.level << ", dest rect " << c.destRect.left << "," << c.destRect.top << ","
+                              << c.destRect.right << "," << c.destRect.bottom << ", mirror " << c.mirrorX << c.mirrorY
+                              << ")\n  rerun with KAMORIN_KERNEL_SEED=" << seed
                               << " KAMORIN_KERNEL_CASE=" << index;
                 ++failures;
                 break;
+            }
+        }
+    }
+}
+
+// Strong reductions of a large picture into small sizes at full and part level: long runs on both
+// axes, where the middle sums are largest.
+TEST_F(KernelPathTest, StretchWidePathsGiveThePlainBitsOnLongRuns) {
+    std::vector<DDKernelPath> wide;
+    for (DDKernelPath path : render_test::AvailablePaths())
+        if (path != DDKernelPath::Scalar) wide.push_back(path);
+    if (wide.empty()) GTEST_SKIP() << "this build has only the plain path";
+
+    std::mt19937 random(77);
+    DDSurface* source = Alpha(600, 300, 0);
+    for (int64_t k = 0; k < int64_t{600} * 300; ++k) {
+        switch (random() % 4) {
+            case 0: source->alphaPixels[k] = 0; break;                                 // transparent
+            case 1: source->alphaPixels[k] = 0xFF000000u | (random() & 0xFFFFFFu); break;  // opaque
+            case 2: source->alphaPixels[k] = random() & 0x00FFFFFFu; break;            // alpha 0 with colour
+            default: source->alphaPixels[k] = random(); break;                         // anything
+        }
+    }
+    const DDRect s{0, 0, 600, 300};
+    const int32_t sizes[][2] = {{1, 1}, {2, 1}, {3, 2}, {5, 7}, {17, 3}, {40, 30}};
+    for (const auto& size : sizes) {
+        const DDRect d{0, 0, size[0], size[1]};
+        for (int32_t level : {256, 100}) {
+            DDSurface* plain = Alpha(size[0], size[1], 0xFF102030);
+            ASSERT_TRUE(DDSelectKernelPath(DDKernelPath::Scalar));
+            DDStretchPixels(source, level, plain, &d, &s, 0, 0, 0);
+            const std::vector<uint32_t> expected = Read(plain, static_cast<size_t>(DDStride32(size[0])) * size[1]);
+            for (DDKernelPath path : wide) {
+                DDSurface* lanes = Alpha(size[0], size[1], 0xFF102030);
+                ASSERT_TRUE(DDSelectKernelPath(path));
+                DDStretchPixels(source, level, lanes, &d, &s, 0, 0, 0);
+                EXPECT_EQ(Read(lanes, expected.size()), expected)
+                    << size[0] << " x " << size[1] << " at " << level << " on the " << PathName(path) << " path";
             }
         }
     }

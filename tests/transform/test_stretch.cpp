@@ -11,6 +11,7 @@
 #include "engine/render/draw_queue.h"
 #include "engine/texts.h"
 #include "engine/transform/stretch.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/transform/transform_fixture.h"
 
@@ -19,7 +20,8 @@ namespace {
 using transform_test::kGuard;
 using transform_test::TestSurface;
 
-struct StretchTest : public testing_support::EngineFixture {
+// A context with a display object (display surfaces come from the render fixture's Display).
+struct StretchTest : public render_test::RenderFixture {
     int32_t Stretch(TestSurface& source, TestSurface& dest, DDRect d, DDRect s, int32_t level = 256) {
         return DDStretchPixels(source.get(), level, dest.get(), &d, &s, 0, 0, 0);
     }
@@ -455,9 +457,7 @@ TEST_F(StretchTest, MinimisedWindowRefusesTheRequest) {
 }
 
 TEST_F(StretchTest, LostSurfacesRefuseTheRequestAndAKeylessSourceClearsTheFlag) {
-    platform::headless::SetScreen(1280, 1024, 32);
-    ASSERT_NE(DDCreate(context.get()), nullptr);
-    DDSurface* display = DDCreateSurface(context.get(), 8, 8, 1, 0, 0);
+    DDSurface* display = Display(8, 8, 32, 0);
     ASSERT_NE(display, nullptr);
     ASSERT_EQ(display->kind, DD_KIND_DIRECTDRAW);
     TestSurface alpha(context.get(), 8, 8, 0xFFFFFFFF);
@@ -473,17 +473,12 @@ TEST_F(StretchTest, LostSurfacesRefuseTheRequestAndAKeylessSourceClearsTheFlag) 
     EXPECT_EQ(DDStretchBltSurface(alpha.get(), display, &d, 100, nullptr, 1, 0), 0);  // lost destination
     EXPECT_EQ(context->commandCount, 1);
     platform::headless::SetSurfaceLost(display->ddSurface, false);
-    DDReleaseSurfaceDC(display);
-    DDDeleteSurface(display);
-    DDRelease(context.get());
 }
 
 // Display surfaces of a 32-bit screen are drawn through their lock, and their words' own alpha
 // decides transparency: a display word is not made opaque on this path.
 TEST_F(StretchTest, DisplaySurfacesAreReadAndWrittenThroughTheirLock) {
-    platform::headless::SetScreen(1280, 1024, 32);
-    ASSERT_NE(DDCreate(context.get()), nullptr);
-    DDSurface* display = DDCreateSurface(context.get(), 4, 2, 1, 0, 0);
+    DDSurface* display = Display(4, 2, 32, 0);
     ASSERT_NE(display, nullptr);
     auto* words = static_cast<uint32_t*>(DDGetSurfaceDC(display, nullptr, nullptr, nullptr, nullptr, nullptr));
     ASSERT_NE(words, nullptr);
@@ -503,17 +498,11 @@ TEST_F(StretchTest, DisplaySurfacesAreReadAndWrittenThroughTheirLock) {
     EXPECT_EQ(words[2], 0xFFFFFFFFu);
     EXPECT_EQ(words[3], 0xFFFFFFFFu);
     EXPECT_EQ(words[4], 0xFF000005u);
-    DDReleaseSurfaceDC(display);
-    DDDeleteSurface(display);
-    DDRelease(context.get());
 }
 
 TEST_F(StretchTest, SixteenBitDisplaySurfacesAreRefusedAtTheRequest) {
-    platform::headless::SetScreen(1280, 1024, 16);
-    ASSERT_NE(DDCreate(context.get()), nullptr);
-    DDSurface* display = DDCreateSurface(context.get(), 8, 8, 1, 0, 0);
+    DDSurface* display = Display(8, 8, 16, 0);
     ASSERT_NE(display, nullptr);
-    ASSERT_EQ(display->bitsPerPixel, 16);
     TestSurface alpha(context.get(), 8, 8, 0xFFFFFFFF);
     const DDRect d{0, 0, 8, 8};
     EXPECT_EQ(DDStretchBltSurface(alpha.get(), display, &d, 100, nullptr, 0, 1), 0);
@@ -522,9 +511,6 @@ TEST_F(StretchTest, SixteenBitDisplaySurfacesAreRefusedAtTheRequest) {
     // The kernel itself refuses them too, had such an entry been queued by other means.
     const DDRect s{0, 0, 8, 8};
     EXPECT_EQ(DDStretchPixels(alpha.get(), 256, display, &d, &s, 0, 0, 0), 0);
-    DDReleaseSurfaceDC(display);
-    DDDeleteSurface(display);
-    DDRelease(context.get());
 }
 
 // ---- scale --------------------------------------------------------------------------------
