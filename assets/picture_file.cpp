@@ -7,14 +7,11 @@
 
 #include "assets/bytes.h"
 #include "assets/descramble.h"
+#include "assets/file_name.h"
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
 
 namespace {
-
-constexpr size_t kNameBufferSize = 512;
-
-bool OpenFailed(intptr_t file) { return file == 0 || file == platform::HFILE_ERROR; }
 
 // Reads the pixel rows into `bits` (already zeroed, `total` + 1 bytes) the way the format lays
 // them out: each row is read whole, R bytes, but placed Q bytes after the previous one, so its
@@ -42,14 +39,10 @@ int64_t ReadRows(intptr_t file, uint8_t* bits, int64_t height, int64_t fileRow, 
 }  // namespace
 
 void DDMapPictureName(const char* name, char* out) {
-    size_t length = name != nullptr ? std::strlen(name) : 0;
-    if (length == 0) {
-        out[0] = '\0';
-        return;
-    }
-    if (length > kNameBufferSize - 1) length = kNameBufferSize - 1;
-    std::memcpy(out, name, length);
-    out[length] = '\0';
+    out[0] = '\0';
+    if (!NameFits(name)) return;
+    const size_t length = std::strlen(name);
+    std::memcpy(out, name, length + 1);
     char* dot = std::strrchr(out, '.');
     if (dot != nullptr && std::strcmp(dot, ".bmp") == 0) std::memcpy(dot, ".mmm", 4);
 }
@@ -68,8 +61,8 @@ int32_t DDLoadDib(const char* name, Dib* dib) {
     dib->palette = nullptr;
     dib->bits = nullptr;
 
-    // A name the 512-byte buffer cannot hold would open some other, shortened name.
-    if (name == nullptr || std::strlen(name) > kNameBufferSize - 1) {
+    // A name too long for the buffer fails as a file that does not open.
+    if (!NameFits(name)) {
         DDMessage(kTextBitmapOpen);
         return 0;
     }

@@ -17,6 +17,6 @@ int32_t DDDibPaletteSize(int16_t bitCount);
 uint32_t DDDibKeyColor(const Dib* dib, int16_t x, int16_t y);
 int32_t DDDibtoSurface(const Dib* dib, DDSurface* surface, int16_t x, int16_t y, const DDRect* rect,
                        int16_t keyX, int16_t keyY, int32_t repeatX, int32_t repeatY);
-// The name a picture is opened under: a final ".bmp" becomes ".mmm". `out` holds 512 bytes;
-// a name of more than 511 characters is cut there.
+// The name a picture is opened under: a final ".bmp" becomes ".mmm". `out` holds 512 bytes; it
+// is left empty for a name of more than 511 characters, which is never opened (file_name.h).
 void DDMapPictureName(const char* name, char* out);

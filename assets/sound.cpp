@@ -8,11 +8,12 @@
 
 #include "assets/bytes.h"
 #include "assets/descramble.h"
+#include "assets/file_name.h"
+#include "engine/display/context.h"
 #include "engine/texts.h"
 
 namespace {
 
-constexpr size_t kNameBytes = 512;
 // The payload is read in pieces of this size, so memory grows only as far as the file's bytes
 // really arrive: a length field larger than the file costs nothing.
 constexpr uint32_t kReadPiece = 64 * 1024;
@@ -45,10 +46,8 @@ int32_t DSCreate(SoundContext* context, platform::Window* window) {
 
 void DSMapSoundName(char* out, const char* name) {
     out[0] = '\0';
-    if (name == nullptr) return;
-    size_t length = std::strlen(name);
-    // A name that does not fit is not opened at all, rather than opening a shorter name.
-    if (length >= kNameBytes) return;
+    if (!NameFits(name)) return;
+    const size_t length = std::strlen(name);
     std::memcpy(out, name, length + 1);
     const char* dot = std::strrchr(out, '.');
     if (dot != nullptr && std::strcmp(dot, ".wav") == 0) std::memcpy(out + (dot - out), ".kbw", 5);
@@ -61,10 +60,12 @@ void DSDescramble(uint8_t* bytes, int32_t count) {
 platform::SoundBuffer* DSLoadSound(SoundContext* context, const char* name) {
     if (context == nullptr || context->device == nullptr) return nullptr;
 
-    char mapped[kNameBytes];
+    // A name too long for the buffer fails as a file that does not open: silently.
+    if (!NameFits(name)) return nullptr;
+    char mapped[kNameBufferSize];
     DSMapSoundName(mapped, name);
     intptr_t file = platform::OpenFileRead(mapped);
-    if (file == 0 || file == platform::HFILE_ERROR) return nullptr;
+    if (OpenFailed(file)) return nullptr;
 
     uint8_t length[4];
     uint8_t block[18];
@@ -103,7 +104,7 @@ platform::SoundBuffer* DSLoadSound(SoundContext* context, const char* name) {
                                                  DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME,
                                                  payloadLength, &buffer);
     if (created != DS_OK || buffer == nullptr) {
-        platform::MessageBox(kTextSoundOpen, nullptr);
+        DDMessageTitled(kTextSoundOpen, nullptr);
         return nullptr;
     }
 

@@ -14,5 +14,7 @@ int32_t DSCreate(SoundContext* context, platform::Window* window);
 platform::SoundBuffer* DSLoadSound(SoundContext* context, const char* name);
 void DSPlay(platform::SoundBuffer* buffer);
 void DSRelease(SoundContext* context);
-void DSMapSoundName(char* out, const char* name);  // out holds 512 bytes
+// The name a sound is opened under: a final ".wav" becomes ".kbw". `out` holds 512 bytes; it is
+// left empty for a name of more than 511 characters, which is never opened (file_name.h).
+void DSMapSoundName(char* out, const char* name);
 void DSDescramble(uint8_t* bytes, int32_t count);

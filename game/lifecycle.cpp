@@ -55,10 +55,10 @@ void RunCreationSequence(platform::Window* window) {
     auto closed = [window] { return platform::IsWindowDestroyed(window); };
 
     gContext.window = window;
-    if (DDCreate(&gContext) == nullptr) platform::MessageBox("DDCreate Error", nullptr);
+    if (DDCreate(&gContext) == nullptr) DDMessageTitled("DDCreate Error", nullptr);
     DDSetWindowed(&gContext, window, kTitleClientWidth, kTitleClientHeight, 0);
     if (closed()) return;
-    if (DDChangeDisplay(&gContext, window, kTitleClientWidth, kTitleClientHeight, 0) == 0) platform::MessageBox("DDChangeDisplay Error", nullptr);
+    if (DDChangeDisplay(&gContext, window, kTitleClientWidth, kTitleClientHeight, 0) == 0) DDMessageTitled("DDChangeDisplay Error", nullptr);
     if (closed()) return;
     if (CurrentGameOptions().mute) {
         // Asked to play no sound: the path taken without a sound device, without its warning.
@@ -66,7 +66,7 @@ void RunCreationSequence(platform::Window* window) {
     } else if (DSCreate(&gSound, window) == 1) {
         gGame.soundEnabled = 1;
     } else {
-        platform::MessageBox(kTextNoSoundDevice, nullptr);
+        DDMessageTitled(kTextNoSoundDevice, nullptr);
         gGame.soundEnabled = 0;
     }
 

@@ -81,13 +81,19 @@ TEST(PictureName, OnlyAFinalLowerCaseBmpBecomesMmm) {
     }
 }
 
-TEST(PictureName, LongNamesAreCutToTheBuffer) {
-    std::string name(600, 'n');
+// As with sound names: up to 511 characters fit; cutting a longer name down would open some other
+// file, so it is left empty, and nothing is written past the buffer.
+TEST(PictureName, NamesUpTo511BytesFitAndLongerOnesAreNotOpened) {
     char out[513];
     out[512] = '#';
-    DDMapPictureName(name.c_str(), out);
-    EXPECT_EQ(std::strlen(out), 511u);
-    EXPECT_EQ(out[512], '#');
+    const std::string longest = std::string(507, 'n') + ".bmp";
+    DDMapPictureName(longest.c_str(), out);
+    EXPECT_EQ(std::string(out), std::string(507, 'n') + ".mmm");
+    for (const std::string& name : {std::string(508, 'n') + ".bmp", std::string(600, 'n')}) {
+        DDMapPictureName(name.c_str(), out);
+        EXPECT_STREQ(out, "") << name.size() << " characters";
+        EXPECT_EQ(out[512], '#');
+    }
 }
 
 TEST_F(PictureTest, LoadingOpensTheMappedName) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,26 @@ TEST_F(SoundTest, TheLoaderOpensTheMappedName) {
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(Record(lower).contents, Ramp(8, 2));
     EXPECT_EQ(Record(upper).contents, Ramp(8, 3));
+}
+
+// A name one character too long for the buffer is not opened cut short, even where the file of
+// the cut name exists: the loader gives none, silently, as for a file that does not open.
+TEST_F(SoundTest, ANameTooLongForTheBufferOpensNothing) {
+    Open();
+    // Folders of at most 200 characters, so that the file's path is exactly 511 characters.
+    std::string folder = dir.path();
+    while (folder.size() + 1 + 200 + 1 + 20 < 511) {
+        folder += "/" + std::string(200, 'd');
+        std::filesystem::create_directory(folder);
+    }
+    const std::string cut = folder + "/" + std::string(511 - folder.size() - 1 - 4, 's') + ".WWW";
+    ASSERT_EQ(cut.size(), 511u);
+    TempDir::WriteTo(cut, SoundFile(Ramp(8)));
+    ASSERT_NE(DSLoadSound(&context, cut.c_str()), nullptr);
+
+    EXPECT_EQ(DSLoadSound(&context, (cut + "x").c_str()), nullptr);
+    EXPECT_EQ(platform::headless::SoundBuffers().size(), 1u);
+    EXPECT_TRUE(platform::headless::MessageBoxes().empty());
 }
 
 // ---- descrambling ---------------------------------------------------------------------------
