@@ -35,6 +35,7 @@ run: deps
 # Every test: unit and end-to-end on the normal build, then all of them again on the build with
 # the address and undefined-behaviour sanitizers (the real game, probes and packer included).
 test: build asan
+	@bash scripts/check-layers.sh
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
