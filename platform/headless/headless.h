@@ -14,7 +14,8 @@ namespace platform::headless {
 
 // Everything back to its start: a 1280 x 1024 screen at 32 bits and 60 Hz, counter frequency
 // 10,000,000 at 0 advancing 10 ticks per read, time of day 1,700,000,000, an empty queue, no
-// failures, no records, no installed data folder. Windows made earlier stay valid but are forgotten by the records.
+// failures, no records, no installed data folder. Windows made earlier stay valid but are
+// forgotten by the records.
 void Reset();
 
 // ---- the screen -----------------------------------------------------------------------------
