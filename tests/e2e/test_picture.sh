@@ -42,13 +42,16 @@ start_game dropped
 wid=$(kam_find_window Kamorin 20 "$dropped_pid") || kam_fail "no window titled Kamorin"
 kam_dismiss_boxes dropped 1 || kam_fail "the refresh-rate message did not come or would not go away"
 read -r GX GY _ _ <<<"$(kam_window_geometry "$wid")"
-"$DROP" "$wid" "$KAM_TMP/mine.png" || kam_fail "the game did not take the dropped file"
+kam_spawn drop "$DROP" "$wid" "$KAM_TMP/mine.png"
+kam_wait_line "$drop_out" '^dropped$' 20 || kam_fail "the game did not take the dropped file"
 kam_wait_picture $((GX + 250)) $((GY + 100)) "$KAM_TMP/thumbnail.png" 20 ||
     kam_fail "the title does not show the dropped picture's thumbnail"
 [[ -f "$XDG_DATA_HOME/kamorin/16_02_puzzle10.mmm" ]] || kam_fail "the dropped picture was not written into the player's folder"
 kill -TERM "$dropped_pid"
 kam_wait_exit "$dropped_pid" 20 || kam_fail "the game did not end within 20 s of SIGTERM after the drop"
 kam_expect_eq "exit code after the drop" 0 "$KAM_EXIT"
+kam_wait_exit "$drop_pid" 20 || kam_fail "the drag source did not end with the game's window"
+kam_expect_eq "exit code of the drag source" 0 "$KAM_EXIT"
 kam_expect_boxes dropped 1
 export XDG_DATA_HOME="$KAM_TMP/xdg"
 

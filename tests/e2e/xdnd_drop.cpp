@@ -1,9 +1,11 @@
 // A drag source for the end-to-end tests: drops one file on an X window by the XDND protocol,
 // as a file manager does when a file is dragged onto the window and let go.
 //
-// Usage: xdnd_drop WINDOW-ID PATH. The drop lands at the window's middle. Exit code 0 once the
-// window has said it took the drop (XdndFinished, accepted), 1 when it refused it or did not
-// answer within 10 s, 2 for bad arguments or no X display.
+// Usage: xdnd_drop WINDOW-ID PATH. The drop lands at the window's middle. Once the window has
+// said it took the drop (XdndFinished, accepted) the line "dropped" is printed; the drag source
+// then stays, as a file manager's window would, until the target window is destroyed (a target
+// may still talk to the source after the drop). Exit code 0 after an accepted drop, 1 when the
+// window refused it or did not answer within 10 s, 2 for bad arguments or no X display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
 
     XWindowAttributes attributes{};
     XGetWindowAttributes(gDisplay, target, &attributes);
+    XSelectInput(gDisplay, target, StructureNotifyMask);
     int x = 0, y = 0;
     Window child = None;
     XTranslateCoordinates(gDisplay, target, root, attributes.width / 2, attributes.height / 2, &x, &y, &child);
@@ -127,9 +130,18 @@ int main(int argc, char** argv) {
             XFlush(gDisplay);
         } else if (event.type == ClientMessage && event.xclient.message_type == Intern("XdndFinished")) {
             const bool accepted = version < 5 || (event.xclient.data.l[1] & 1) != 0;
-            if (!accepted) std::fprintf(stderr, "xdnd_drop: the window refused the drop\n");
-            XCloseDisplay(gDisplay);
-            return accepted ? 0 : 1;
+            if (!accepted) {
+                std::fprintf(stderr, "xdnd_drop: the window refused the drop\n");
+                return 1;
+            }
+            std::printf("dropped\n");
+            std::fflush(stdout);
+            // Stay until the target goes; its answers to the source must find the source there.
+            while (true) {
+                XEvent gone;
+                XNextEvent(gDisplay, &gone);
+                if (gone.type == DestroyNotify && gone.xdestroywindow.window == target) return 0;
+            }
         }
     }
     std::fprintf(stderr, "xdnd_drop: no answer from the window within 10 s\n");
