@@ -252,6 +252,12 @@ Result GetDisplayMode(Display* display, DisplayMode* out);
 Result WaitForVerticalBlank(Display* display, uint32_t flags);  // returns when the next blank begins
 void ReleaseDisplay(Display* display);
 
+// How much larger than its pixels the screen shows every window: 1 to 4, each pixel an N x N
+// block; 0 (the default) follows the desktop's scale. Set before the first window is made. The
+// windows, their client areas, positions within them and every copy stay in the program's own
+// pixels.
+void SetDisplayScale(int32_t scale);
+
 // caps: DDSCAPS_PRIMARYSURFACE (width and height ignored: the screen), or DDSCAPS_OFFSCREENPLAIN
 // with optional DDSCAPS_SYSTEMMEMORY / DDSCAPS_3DDEVICE. Off-screen rows are packed at 8-byte
 // alignment: the width rounded up to even pixels at 32 bits, to a multiple of four at 16 bits.
