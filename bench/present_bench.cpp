@@ -47,7 +47,7 @@ struct Setup {
     Setup(int32_t width, int32_t height, int32_t scale) {
         DDConstructContext(context);
         DDSetPumpHook(Pump);
-        (void)scale;  //SCALE platform::SetDisplayScale(scale);
+        platform::SetDisplayScale(scale);
         platform::RegisterWindowClass("PresentBench", 0, BenchProc);
         window = platform::CreateWindow(0, "PresentBench", "present bench", WS_VISIBLE, 0, 0, 640, 720);
         if (window == nullptr) return;
@@ -70,13 +70,14 @@ struct Setup {
 
 double ProcessCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-int Copy(Setup& setup, int32_t width, int32_t height) {
+int Copy(Setup& setup, int32_t width, int32_t height, int32_t scale) {
     DDContext* context = setup.context;
     platform::Surface* primary = context->primary.ddSurface;
     platform::Surface* back = context->back.ddSurface;
     platform::SurfaceDesc desc{};
     platform::GetSurfaceDesc(back, &desc);
-    const size_t bytes = static_cast<size_t>(640) * 720 * (desc.bitsPerPixel / 8);
+    // The bytes the window surface receives: the frame, each pixel a scale x scale block.
+    const size_t bytes = static_cast<size_t>(640) * 720 * (desc.bitsPerPixel / 8) * scale * scale;
     std::vector<uint8_t> from(bytes, 1), to(bytes);
     const DDRect client = DDGetClientScreenRect(context, setup.window);
     const int32_t L = client.left, T = client.top, CW = width, CH = height;
@@ -105,13 +106,13 @@ int Copy(Setup& setup, int32_t width, int32_t height) {
         }
         Pump();
     }
-    std::printf("copy %dx%d depth %u: %.3f ms per frame, memcpy of %zu bytes %.3f ms, ratio %.2f\n", width, height,
-                desc.bitsPerPixel, presentSeconds * 1e3 / (rounds - rounds / 10), bytes,
+    std::printf("copy %dx%d scale %d depth %u: %.3f ms per frame, memcpy of %zu bytes %.3f ms, ratio %.2f\n", width,
+                height, scale, desc.bitsPerPixel, presentSeconds * 1e3 / (rounds - rounds / 10), bytes,
                 copySeconds * 1e3 / (rounds - rounds / 10), presentSeconds / copySeconds);
     return 0;
 }
 
-int Frames(Setup& setup, int32_t width, int32_t height) {
+int Frames(Setup& setup, int32_t width, int32_t height, int32_t scale) {
     DDContext* context = setup.context;
     platform::DisplayMode mode{};
     platform::GetDisplayMode(context->directDraw, &mode);
@@ -138,9 +139,9 @@ int Frames(Setup& setup, int32_t width, int32_t height) {
         }
     }
     const double cpu = ProcessCpuSeconds() - cpu0;
-    std::printf("frames %dx%d at %u Hz: %.3f ms CPU per presented frame, %d of %d intervals late, worst %.2f ms"
+    std::printf("frames %dx%d scale %d at %u Hz: %.3f ms CPU per presented frame, %d of %d intervals late, worst %.2f ms"
                 " (period %.2f ms)\n",
-                width, height, mode.refreshRate, cpu * 1e3 / (moves * framesPerMove), late, intervals, worst * 1e3,
+                width, height, scale, mode.refreshRate, cpu * 1e3 / (moves * framesPerMove), late, intervals, worst * 1e3,
                 period * 1e3);
     return 0;
 }
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "present_bench: no display to present on\n");
         return 1;
     }
-    const int result = mode == "copy" ? Copy(setup, width, height) : Frames(setup, width, height);
+    const int result = mode == "copy" ? Copy(setup, width, height, scale) : Frames(setup, width, height, scale);
     DDReleaseDisplay(setup.context);
     DDRelease(setup.context);
     platform::DestroyWindow(setup.window);

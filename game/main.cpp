@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     CurrentGameOptions() = options;
+    platform::SetDisplayScale(options.scale);  // 0 follows the desktop
     // With no display the game could never be seen nor closed: say so and stop.
     if (!platform::ConnectDisplay()) return 1;
     return RunGame();

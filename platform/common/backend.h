@@ -49,6 +49,11 @@ struct Surface {
     bool lost = false;
     Clipper* clipper = nullptr;
     DeviceContext* dc = nullptr;
+    // The primary surface's memory of the screen: client rectangles (in the program's pixels)
+    // known to be black since the screen's contents last changed generation, so that an
+    // unchanged bar is not filled again.
+    std::vector<Rect> knownBlack;
+    uint64_t knownBlackGeneration = 0;
 };
 
 struct Display {
@@ -129,14 +134,22 @@ void NativeSetTopmost(Window* window, bool topmost);
 void NativeDestroyWindow(Window* window);
 // The screen: its mode, and the pixels a copy onto the primary surface writes.
 bool QueryDisplayMode(DisplayMode* out);
+// Screen positions are in the program's pixels; the backend may show each as a scale x scale
+// block, the block of (originX, originY) starting at (offsetX, offsetY) of `pixels`.
 struct ScreenTarget {
-    uint8_t* pixels = nullptr;  // pixel at screen position (originX, originY)
+    uint8_t* pixels = nullptr;  // pixel at screen position (originX, originY) when offsets are 0
     int32_t pitch = 0;
     int32_t originX = 0, originY = 0;
     int32_t width = 0, height = 0;  // the area that may be written, from the origin
     uint32_t bitsPerPixel = 0;
+    int32_t scale = 1;
+    int32_t offsetX = 0, offsetY = 0;  // in the backend's pixels
+    // Changes whenever the pixels may have been lost or replaced; 0 when the backend keeps
+    // nothing between two writes (nothing may be assumed about what the screen still shows).
+    uint64_t generation = 0;
 };
 bool BeginScreenWrite(Window* window, ScreenTarget* out);
+// Ends the write; `screenRect` (screen positions, may be empty) is what to show now.
 void EndScreenWrite(Window* window, const Rect& screenRect);
 void WaitForNextVerticalBlank(uint32_t refreshRate);
 

@@ -6,6 +6,7 @@
 
 #include "platform/common/backend.h"
 #include "platform/common/pixels.h"
+#include "platform/common/display_scale.h"
 
 namespace platform {
 namespace {
@@ -30,6 +31,100 @@ Rect ClipRect(const Surface* surface) {
     Window* window = surface->clipper->window;
     if (window->destroyed || window->iconic) return Rect{0, 0, 0, 0};
     return Rect{window->x, window->y, window->x + window->width, window->y + window->height};
+}
+
+bool Contains(const Rect& outer, const Rect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The screen's known-black rectangles as of this write; forgotten when the screen's contents
+// have changed generation since they were noted.
+std::vector<Rect>& KnownBlack(Surface* primary, const detail::ScreenTarget& target) {
+    if (target.generation == 0 || primary->knownBlackGeneration != target.generation) {
+        primary->knownBlack.clear();
+        primary->knownBlackGeneration = target.generation;
+    }
+    return primary->knownBlack;
+}
+
+void ForgetOverlapping(std::vector<Rect>& known, const Rect& written) {
+    known.erase(std::remove_if(known.begin(), known.end(), [&](const Rect& r) { return Overlaps(r, written); }),
+                known.end());
+}
+
+// A copy or a fill onto the screen, shown at once as one rectangle. Rectangles are in screen
+// positions; the backend's target shows each pixel as a scale x scale block. A black fill of a
+// rectangle that is still black from an earlier fill writes nothing and shows nothing, so bars
+// around an unchanged picture cost nothing from the second frame on.
+Result BltToScreen(Surface* dest, const Rect& d, Surface* src, const Rect& s, bool fill, uint32_t fillColor) {
+    Window* window = dest->clipper ? dest->clipper->window : nullptr;
+    detail::ScreenTarget target;
+    if (!detail::BeginScreenWrite(window, &target)) return DDERR_SURFACELOST;
+    Rect bounds{target.originX, target.originY, target.originX + target.width, target.originY + target.height};
+    Rect visible = d;
+    if (!Intersect(&bounds, ClipRect(dest)) || !Intersect(&visible, bounds)) {
+        detail::EndScreenWrite(window, Rect{0, 0, 0, 0});
+        return DD_OK;
+    }
+    const int32_t k = std::max(target.scale, 1);
+    const int32_t bytes = static_cast<int32_t>(target.bitsPerPixel / 8);
+    const int32_t w = visible.right - visible.left, h = visible.bottom - visible.top;
+    uint8_t* at = target.pixels +
+                  static_cast<ptrdiff_t>(target.offsetY + (visible.top - target.originY) * k) * target.pitch +
+                  static_cast<ptrdiff_t>(target.offsetX + (visible.left - target.originX) * k) * bytes;
+    // The same rectangle relative to the window, which is what stays put when the window moves.
+    const Rect client{visible.left - target.originX, visible.top - target.originY, visible.right - target.originX,
+                      visible.bottom - target.originY};
+    std::vector<Rect>& known = KnownBlack(dest, target);
+
+    if (fill) {
+        const bool black = fillColor == 0;
+        if (black && std::any_of(known.begin(), known.end(), [&](const Rect& r) { return Contains(r, client); })) {
+            detail::EndScreenWrite(window, Rect{0, 0, 0, 0});
+            return DD_OK;
+        }
+        for (int32_t x = 0; x < w * k; ++x) WritePixel(at, x, target.bitsPerPixel, fillColor);
+        for (int32_t y = 1; y < h * k; ++y)
+            std::memcpy(at + static_cast<ptrdiff_t>(y) * target.pitch, at, static_cast<size_t>(w * k * bytes));
+        if (!black) {
+            ForgetOverlapping(known, client);
+        } else if (target.generation != 0) {
+            if (known.size() >= 8) known.erase(known.begin());
+            known.push_back(client);
+        }
+        detail::EndScreenWrite(window, visible);
+        return DD_OK;
+    }
+
+    ForgetOverlapping(known, client);
+    const int32_t fw = d.right - d.left, fh = d.bottom - d.top;
+    const int32_t sw = s.right - s.left, sh = s.bottom - s.top;
+    if (sw == fw && sh == fh && target.bitsPerPixel == src->bitsPerPixel) {
+        const uint8_t* from = src->pixels.data() + static_cast<ptrdiff_t>(s.top + visible.top - d.top) * src->pitch +
+                              static_cast<ptrdiff_t>(s.left + visible.left - d.left) * bytes;
+        detail::CopyScaled(from, src->pitch, at, target.pitch, w, h, bytes, k);
+    } else {
+        // Nearest source pixel, one row of the program's pixels at a time.
+        std::vector<uint8_t> line(static_cast<size_t>(w) * static_cast<size_t>(bytes));
+        for (int32_t y = 0; y < h; ++y) {
+            const int32_t sy = s.top + static_cast<int32_t>(static_cast<int64_t>(visible.top + y - d.top) * sh / fh);
+            const uint8_t* srcRow = src->pixels.data() + static_cast<ptrdiff_t>(sy) * src->pitch;
+            for (int32_t x = 0; x < w; ++x) {
+                const int32_t sx =
+                    s.left + static_cast<int32_t>(static_cast<int64_t>(visible.left + x - d.left) * sw / fw);
+                WritePixel(line.data(), x, target.bitsPerPixel, ReadPixel(srcRow, sx, src->bitsPerPixel));
+            }
+            detail::CopyScaled(line.data(), 0, at + static_cast<ptrdiff_t>(y) * k * target.pitch, target.pitch, w, 1,
+                               bytes, k);
+        }
+    }
+    detail::EndScreenWrite(window, visible);
+    return DD_OK;
 }
 
 }  // namespace
@@ -202,56 +297,33 @@ Result Blt(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRec
     if (d.left >= d.right || d.top >= d.bottom) return fill ? DD_OK : DDERR_INVALIDRECT;
     const Rect full = d;
 
-    // Where the pixels go: an off-screen buffer, or the screen through the backend.
-    detail::ScreenTarget target;
-    Rect bounds;
-    if (dest->primary) {
-        Window* window = dest->clipper ? dest->clipper->window : nullptr;
-        if (!detail::BeginScreenWrite(window, &target)) return DDERR_SURFACELOST;
-        bounds = Rect{target.originX, target.originY, target.originX + target.width, target.originY + target.height};
-        Rect clip = ClipRect(dest);
-        if (!Intersect(&bounds, clip)) {
-            detail::EndScreenWrite(window, Rect{0, 0, 0, 0});
-            return DD_OK;
-        }
-    } else {
-        target.pixels = dest->pixels.data();
-        target.pitch = dest->pitch;
-        target.width = static_cast<int32_t>(dest->width);
-        target.height = static_cast<int32_t>(dest->height);
-        target.bitsPerPixel = dest->bitsPerPixel;
-        bounds = Rect{0, 0, target.width, target.height};
-    }
+    if (dest->primary) return BltToScreen(dest, d, src, s, fill, fillColor);
+
+    const Rect bounds{0, 0, static_cast<int32_t>(dest->width), static_cast<int32_t>(dest->height)};
     Rect visible = d;
-    bool any = Intersect(&visible, bounds);
-    if (any) {
-        const int32_t fw = full.right - full.left, fh = full.bottom - full.top;
-        const int32_t sw = s.right - s.left, sh = s.bottom - s.top;
-        for (int32_t y = visible.top; y < visible.bottom; ++y) {
-            uint8_t* row = target.pixels + static_cast<ptrdiff_t>(y - target.originY) * target.pitch;
-            if (fill) {
-                for (int32_t x = visible.left; x < visible.right; ++x)
-                    WritePixel(row, x - target.originX, target.bitsPerPixel, fillColor);
-                continue;
-            }
-            // Nearest source pixel: one to one when the sizes agree.
-            int32_t sy = s.top + static_cast<int32_t>(static_cast<int64_t>(y - full.top) * sh / fh);
-            const uint8_t* srcRow = src->pixels.data() + static_cast<ptrdiff_t>(sy) * src->pitch;
-            if (sw == fw && target.bitsPerPixel == src->bitsPerPixel) {
-                int32_t bytes = target.bitsPerPixel / 8;
-                std::memcpy(row + static_cast<ptrdiff_t>(visible.left - target.originX) * bytes,
-                            srcRow + static_cast<ptrdiff_t>(s.left + visible.left - full.left) * bytes,
-                            static_cast<size_t>(visible.right - visible.left) * bytes);
-                continue;
-            }
-            for (int32_t x = visible.left; x < visible.right; ++x) {
-                int32_t sx = s.left + static_cast<int32_t>(static_cast<int64_t>(x - full.left) * sw / fw);
-                WritePixel(row, x - target.originX, target.bitsPerPixel, ReadPixel(srcRow, sx, src->bitsPerPixel));
-            }
+    if (!Intersect(&visible, bounds)) return DD_OK;
+    const int32_t fw = full.right - full.left, fh = full.bottom - full.top;
+    const int32_t sw = s.right - s.left, sh = s.bottom - s.top;
+    for (int32_t y = visible.top; y < visible.bottom; ++y) {
+        uint8_t* row = dest->pixels.data() + static_cast<ptrdiff_t>(y) * dest->pitch;
+        if (fill) {
+            for (int32_t x = visible.left; x < visible.right; ++x) WritePixel(row, x, dest->bitsPerPixel, fillColor);
+            continue;
         }
-    }
-    if (dest->primary) {
-        detail::EndScreenWrite(dest->clipper ? dest->clipper->window : nullptr, any ? visible : Rect{0, 0, 0, 0});
+        // Nearest source pixel: one to one when the sizes agree.
+        int32_t sy = s.top + static_cast<int32_t>(static_cast<int64_t>(y - full.top) * sh / fh);
+        const uint8_t* srcRow = src->pixels.data() + static_cast<ptrdiff_t>(sy) * src->pitch;
+        if (sw == fw) {
+            int32_t bytes = dest->bitsPerPixel / 8;
+            std::memcpy(row + static_cast<ptrdiff_t>(visible.left) * bytes,
+                        srcRow + static_cast<ptrdiff_t>(s.left + visible.left - full.left) * bytes,
+                        static_cast<size_t>(visible.right - visible.left) * bytes);
+            continue;
+        }
+        for (int32_t x = visible.left; x < visible.right; ++x) {
+            int32_t sx = s.left + static_cast<int32_t>(static_cast<int64_t>(x - full.left) * sw / fw);
+            WritePixel(row, x, dest->bitsPerPixel, ReadPixel(srcRow, sx, src->bitsPerPixel));
+        }
     }
     return DD_OK;
 }

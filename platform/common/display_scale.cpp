@@ -12,6 +12,7 @@ namespace platform::detail {
 namespace {
 
 constexpr int32_t kBaseDpi = 96;
+constexpr int32_t kLinePixels = 1024;  // the widening works through the row in pieces this long
 
 // A whole number of 1 or more, or 0.
 int32_t PositiveNumber(const char* text) {
@@ -51,6 +52,32 @@ void DoubleRow16(const uint16_t* from, uint16_t* to, int32_t width) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + 8), _mm_unpackhi_epi16(eight, eight));
     }
     WidenRow(from + x, to + 2 * x, width - x, 2);
+}
+
+// Four 32-bit pixels at a time for the larger scales: each pixel spread over 3 or 4 words.
+void TripleRow32(const uint32_t* from, uint32_t* to, int32_t width) {
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        __m128i* out = reinterpret_cast<__m128i*>(to + 3 * x);
+        _mm_storeu_si128(out, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0)));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1)));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2)));
+    }
+    WidenRow(from + x, to + 3 * x, width - x, 3);
+}
+
+void QuadrupleRow32(const uint32_t* from, uint32_t* to, int32_t width) {
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        __m128i* out = reinterpret_cast<__m128i*>(to + 4 * x);
+        _mm_storeu_si128(out, _mm_shuffle_epi32(v, 0x00));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(v, 0x55));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(v, 0xAA));
+        _mm_storeu_si128(out + 3, _mm_shuffle_epi32(v, 0xFF));
+    }
+    WidenRow(from + x, to + 4 * x, width - x, 4);
 }
 
 }  // namespace
@@ -123,30 +150,29 @@ void CopyScaled(const uint8_t* source, int32_t sourcePitch, uint8_t* dest, int32
             std::memcpy(first, from, rowBytes);
             continue;
         }
-        // Rows of pixels here need not be aligned to their pixel size: go through whole words.
+        // The source row goes through an aligned line first: rows need not be aligned to
+        // their pixel size, and the widening reads it as whole pixels.
         if (bytesPerPixel == 4) {
-            alignas(16) uint32_t line[4096];
-            if (width <= 4096 / 2 && scale == 2) {
-                std::memcpy(line, from, static_cast<size_t>(width) * 4);
-                DoubleRow32(line, reinterpret_cast<uint32_t*>(first), width);
-            } else {
-                for (int32_t x = 0; x < width; ++x) {
-                    uint32_t pixel;
-                    std::memcpy(&pixel, from + x * 4, 4);
-                    for (int32_t k = 0; k < scale; ++k) std::memcpy(first + (x * scale + k) * 4, &pixel, 4);
-                }
+            alignas(16) uint32_t line[kLinePixels];
+            uint32_t* to = reinterpret_cast<uint32_t*>(first);
+            for (int32_t x0 = 0; x0 < width; x0 += kLinePixels) {
+                const int32_t n = std::min(width - x0, kLinePixels);
+                std::memcpy(line, from + static_cast<ptrdiff_t>(x0) * 4, static_cast<size_t>(n) * 4);
+                uint32_t* out = to + static_cast<ptrdiff_t>(x0) * scale;
+                if (scale == 2) DoubleRow32(line, out, n);
+                else if (scale == 3) TripleRow32(line, out, n);
+                else if (scale == 4) QuadrupleRow32(line, out, n);
+                else WidenRow(line, out, n, scale);
             }
         } else {
-            alignas(16) uint16_t line[4096];
-            if (width <= 4096 / 2 && scale == 2) {
-                std::memcpy(line, from, static_cast<size_t>(width) * 2);
-                DoubleRow16(line, reinterpret_cast<uint16_t*>(first), width);
-            } else {
-                for (int32_t x = 0; x < width; ++x) {
-                    uint16_t pixel;
-                    std::memcpy(&pixel, from + x * 2, 2);
-                    for (int32_t k = 0; k < scale; ++k) std::memcpy(first + (x * scale + k) * 2, &pixel, 2);
-                }
+            alignas(16) uint16_t line[kLinePixels];
+            uint16_t* to = reinterpret_cast<uint16_t*>(first);
+            for (int32_t x0 = 0; x0 < width; x0 += kLinePixels) {
+                const int32_t n = std::min(width - x0, kLinePixels);
+                std::memcpy(line, from + static_cast<ptrdiff_t>(x0) * 2, static_cast<size_t>(n) * 2);
+                uint16_t* out = to + static_cast<ptrdiff_t>(x0) * scale;
+                if (scale == 2) DoubleRow16(line, out, n);
+                else WidenRow(line, out, n, scale);
             }
         }
         for (int32_t k = 1; k < scale; ++k) std::memcpy(first + static_cast<ptrdiff_t>(k) * destPitch, first, rowBytes);

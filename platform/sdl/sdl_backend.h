@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/common/backend.h"
+#include "platform/common/display_scale.h"
 
 namespace platform::sdl {
 
@@ -16,6 +18,16 @@ struct NativeWindow {
     bool surfaceShown = false;      // a frame has been written into the window surface
     int32_t originX = 0, originY = 0;  // screen position of the client area during a screen write
     bool surfaceLocked = false;
+    // Each of the program's pixels is shown as a scale x scale block: baseScale in a window of
+    // its own, the largest that fits the screen while fullscreen.
+    int32_t baseScale = 1;
+    int32_t scale = 1;
+    int32_t windowedWidth = 0, windowedHeight = 0;  // the client size before going fullscreen
+    // What the screen writes last saw; a change makes a new generation of the window's pixels.
+    SDL_Surface* lastSurface = nullptr;
+    int32_t lastWidth = 0, lastHeight = 0, lastScale = 0;
+    uint64_t generation = 0;
+    bool marginsUnshown = false;  // the pixels outside the scaled picture area are not yet shown
 };
 
 // Starts SDL's video subsystem on first call (with the hints the backend relies on). False when
@@ -32,5 +44,17 @@ bool& CloseRequestPending();
 // Set once SIGTERM, SIGINT or the session's end has asked the program to close: from then on no
 // message box holds the program up.
 bool& QuitRequested();
+
+// The scale windows start with: the one asked for, or the desktop's, at which a client area of
+// width x height still fits the screen (decided once, for the first window).
+int32_t StartScale(int32_t width, int32_t height);
+// The X resource database of the display (RESOURCE_MANAGER), empty when there is none.
+std::string DesktopResources();
+// The window's client area as the program sees it, from its size in the window system's pixels.
+detail::ScaledView ViewOf(NativeWindow* state);
+// Chooses the window's scale for its present state (fullscreen or not).
+void UpdateScale(NativeWindow* state);
+// F11: into fullscreen with the largest scale that fits, or back to the window as it was.
+void ToggleFullscreen(Window* window);
 
 }  // namespace platform::sdl

@@ -44,13 +44,19 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
         window->y = event.data2;
         PostMessage(window, WM_MOVE, 0, Pack(window->x, window->y));
         break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (event.data1 == window->width && event.data2 == window->height) break;
-        window->width = event.data1;
-        window->height = event.data2;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // The window system's pixels, seen at the window's scale (which fullscreen changes).
+        sdl::NativeWindow* state = sdl::NativeOf(window);
+        if (state == nullptr) break;
+        sdl::UpdateScale(state);
+        const detail::ScaledView view = detail::ViewOf(event.data1, event.data2, state->scale);
+        if (view.logicalWidth == window->width && view.logicalHeight == window->height) break;
+        window->width = view.logicalWidth;
+        window->height = view.logicalHeight;
         PostMessage(window, WM_SIZE, window->iconic ? SIZE_MINIMIZED : SIZE_RESTORED,
                     Pack(window->width, window->height));
         break;
+    }
     case SDL_WINDOWEVENT_MINIMIZED:
         if (window->iconic) break;
         window->iconic = true;
@@ -93,9 +99,16 @@ void Translate(const SDL_Event& event) {
         if (event.button.button != SDL_BUTTON_LEFT) break;
         Window* window = sdl::WindowFromId(event.button.windowID);
         if (window == nullptr) break;
-        int32_t x = event.button.x, y = event.button.y;
+        sdl::NativeWindow* state = sdl::NativeOf(window);
+        if (state == nullptr) break;
+        // From the window system's pixels back to the program's: each of those is a block.
+        const detail::ScaledView view = sdl::ViewOf(state);
+        int32_t x = event.button.x - view.offsetX, y = event.button.y - view.offsetY;
         // A release outside the client area belongs to whatever lies under the pointer.
-        if (x < 0 || y < 0 || x >= window->width || y >= window->height) break;
+        if (x < 0 || y < 0) break;
+        x /= view.scale;
+        y /= view.scale;
+        if (x >= window->width || y >= window->height) break;
         PostMessage(window, WM_LBUTTONUP, 0, Pack(x, y));
         break;
     }
@@ -125,6 +138,15 @@ void Translate(const SDL_Event& event) {
     }
 }
 
+// F11 is the platform's own: fullscreen on and off. Every other event becomes window messages.
+void Take(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+        if (Window* window = sdl::WindowFromId(event.key.windowID)) sdl::ToggleFullscreen(window);
+        return;
+    }
+    Translate(event);
+}
+
 }  // namespace
 
 namespace detail {
@@ -133,14 +155,14 @@ void PollEvents(bool wait) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     const size_t before = Queue().size();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Translate(event);
+    while (SDL_PollEvent(&event)) Take(event);
     // Waiting needs a window for anything to come from; without one the caller would hang. The
     // wait has no timeout: X events, events pushed from any thread and the quit that SIGTERM or
     // SIGINT becomes all wake it, and nothing else should.
     while (wait && Queue().size() <= before && !sdl::LiveWindows().empty()) {
         if (SDL_WaitEvent(&event)) {
-            Translate(event);
-            while (SDL_PollEvent(&event)) Translate(event);
+            Take(event);
+            while (SDL_PollEvent(&event)) Take(event);
         }
     }
 }

@@ -3,12 +3,17 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "platform/sdl/sdl_backend.h"
 
 namespace platform {
 namespace {
+
+using detail::ScaledView;
 
 // 32 for 0x00RRGGBB words, 16 for 5-6-5; 0 for a layout the engine cannot write.
 uint32_t EngineBits(Uint32 format) {
@@ -17,7 +22,62 @@ uint32_t EngineBits(Uint32 format) {
     return 0;
 }
 
+ScaledView ScaledViewOf(int32_t nativeWidth, int32_t nativeHeight, int32_t scale) {
+    return detail::ViewOf(nativeWidth, nativeHeight, scale);
+}
+
 }  // namespace
+
+namespace sdl {
+
+int32_t StartScale(int32_t width, int32_t height) {
+    static const int32_t scale = [&] {
+        detail::DesktopScaleSettings desktop;
+        desktop.gdkScale = std::getenv("GDK_SCALE");
+        std::string resources;
+        if (detail::RequestedScale() == 0) resources = DesktopResources();
+        desktop.resources = resources.c_str();
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            desktop.screenWidth = usable.w;
+            desktop.screenHeight = usable.h;
+        }
+        return detail::ChooseScale(detail::RequestedScale(), desktop, width, height);
+    }();
+    return scale;
+}
+
+detail::ScaledView ViewOf(NativeWindow* state) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(state->window, &width, &height);
+    return detail::ViewOf(width, height, state->scale);
+}
+
+void UpdateScale(NativeWindow* state) {
+    const bool fullscreen = (SDL_GetWindowFlags(state->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!fullscreen) {
+        state->scale = state->baseScale;
+        return;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(state->window, &width, &height);
+    state->scale = detail::FittingScale(width, height, std::max(state->windowedWidth, 1),
+                                        std::max(state->windowedHeight, 1));
+}
+
+void ToggleFullscreen(Window* window) {
+    NativeWindow* state = NativeOf(window);
+    if (state == nullptr) return;
+    const bool fullscreen = (SDL_GetWindowFlags(state->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!fullscreen) {
+        state->windowedWidth = window->width;
+        state->windowedHeight = window->height;
+    }
+    // The size change that follows reaches the window as a size message, in the program's pixels.
+    SDL_SetWindowFullscreen(state->window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace sdl
 
 namespace detail {
 
@@ -57,6 +117,22 @@ bool BeginScreenWrite(Window* window, ScreenTarget* out) {
         if (SDL_LockSurface(surface) != 0) return false;
         state->surfaceLocked = true;
     }
+    const ScaledView view = ScaledViewOf(surface->w, surface->h, state->scale);
+    if (surface != state->lastSurface || surface->w != state->lastWidth || surface->h != state->lastHeight ||
+        view.scale != state->lastScale) {
+        // A new or resized window surface, or another scale: nothing drawn before can be relied on.
+        state->lastSurface = surface;
+        state->lastWidth = surface->w;
+        state->lastHeight = surface->h;
+        state->lastScale = view.scale;
+        ++state->generation;
+        // The few pixels beside the scaled picture area are never written by a copy: black.
+        if (view.offsetX != 0 || view.offsetY != 0 || view.logicalWidth * view.scale != surface->w ||
+            view.logicalHeight * view.scale != surface->h) {
+            SDL_FillRect(surface, nullptr, 0);
+            state->marginsUnshown = true;
+        }
+    }
     int x = 0, y = 0;
     SDL_GetWindowPosition(state->window, &x, &y);
     state->originX = x;
@@ -65,9 +141,13 @@ bool BeginScreenWrite(Window* window, ScreenTarget* out) {
     out->pitch = surface->pitch;
     out->originX = x;
     out->originY = y;
-    out->width = surface->w;
-    out->height = surface->h;
+    out->width = view.logicalWidth;
+    out->height = view.logicalHeight;
     out->bitsPerPixel = bits;
+    out->scale = view.scale;
+    out->offsetX = view.offsetX;
+    out->offsetY = view.offsetY;
+    out->generation = state->generation;
     return true;
 }
 
@@ -80,9 +160,16 @@ void EndScreenWrite(Window* window, const Rect& screenRect) {
         if (surface != nullptr) SDL_UnlockSurface(surface);
         state->surfaceLocked = false;
     }
-    if (screenRect.left >= screenRect.right || screenRect.top >= screenRect.bottom) return;
-    SDL_Rect rect{screenRect.left - state->originX, screenRect.top - state->originY,
-                  screenRect.right - screenRect.left, screenRect.bottom - screenRect.top};
+    if (screenRect.left >= screenRect.right || screenRect.top >= screenRect.bottom || surface == nullptr) return;
+    const ScaledView view = ScaledViewOf(surface->w, surface->h, state->scale);
+    SDL_Rect rect{view.offsetX + (screenRect.left - state->originX) * view.scale,
+                  view.offsetY + (screenRect.top - state->originY) * view.scale,
+                  (screenRect.right - screenRect.left) * view.scale, (screenRect.bottom - screenRect.top) * view.scale};
+    if (state->marginsUnshown) {
+        rect = SDL_Rect{0, 0, surface->w, surface->h};
+        state->marginsUnshown = false;
+    }
+    // One rectangle per frame: the X server receives a single image for it.
     if (SDL_UpdateWindowSurfaceRects(state->window, &rect, 1) == 0) state->surfaceShown = true;
 }
 

@@ -108,8 +108,9 @@ bool NativeCreateWindow(Window* window) {
     if (!sdl::EnsureVideo()) return false;
     std::string title = ShiftJisToUtf8(window->title.data(), window->title.size());
     Uint32 flags = window->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    SDL_Window* native = SDL_CreateWindow(title.c_str(), window->x, window->y, std::max(window->width, 1),
-                                          std::max(window->height, 1), flags);
+    const int32_t scale = sdl::StartScale(window->width, window->height);
+    SDL_Window* native = SDL_CreateWindow(title.c_str(), window->x, window->y, std::max(window->width, 1) * scale,
+                                          std::max(window->height, 1) * scale, flags);
     if (native == nullptr) {
         std::fprintf(stderr, "kamorin: cannot create the window: %s\n", SDL_GetError());
         return false;
@@ -120,6 +121,7 @@ bool NativeCreateWindow(Window* window) {
         return false;
     }
     state->window = native;
+    state->baseScale = state->scale = scale;
     SDL_SetWindowData(native, sdl::kWindowKey, window);
     window->native = state;
     sdl::LiveWindows().push_back(window);
@@ -137,7 +139,9 @@ void NativeShowWindow(Window* window) {
 void NativePlaceWindow(Window* window, bool moved, bool sized) {
     sdl::NativeWindow* state = sdl::NativeOf(window);
     if (state == nullptr) return;
-    if (sized) SDL_SetWindowSize(state->window, std::max(window->width, 1), std::max(window->height, 1));
+    if (sized)
+        SDL_SetWindowSize(state->window, std::max(window->width, 1) * state->scale,
+                          std::max(window->height, 1) * state->scale);
     if (moved) {
         // The position asked for is the outer window's: under a window manager the frame goes
         // there and the client area lies inside it by the frame's extents.
@@ -149,9 +153,10 @@ void NativePlaceWindow(Window* window, bool moved, bool sized) {
     // where the window really is, so that the move and size messages and every copy onto the
     // screen agree with it. The events SDL sends for this placement then match the record and
     // are not passed on a second time.
-    int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0;
     SDL_GetWindowPosition(state->window, &x, &y);
-    SDL_GetWindowSize(state->window, &width, &height);
+    const detail::ScaledView view = sdl::ViewOf(state);  // the client size in the program's pixels
+    const int32_t width = view.logicalWidth, height = view.logicalHeight;
     if (moved) {
         window->x = x;
         window->y = y;
