@@ -13,10 +13,9 @@ std::string Size(const RgbImage& image) { return std::to_string(image.width) + "
 }  // namespace
 
 int PackPictureCommand(const std::string& input, const std::string& output) {
-    std::string error;
-    if (!CheckOutputPath(output, input, &error)) return Fail(kExitNotWritten, error);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(input, &bytes, &error)) return Fail(kExitBadInput, error);
+    if (int code = ReadCommandInput(input, output, &bytes)) return code;
+    std::string error;
     RgbImage image;
     if (!DecodeImageFile(bytes, &image, &error)) return Fail(kExitBadInput, input + ": " + error);
     bytes = {};
@@ -29,10 +28,9 @@ int PackPictureCommand(const std::string& input, const std::string& output) {
 }
 
 int UnpackPictureCommand(const std::string& input, const std::string& output) {
-    std::string error;
-    if (!CheckOutputPath(output, input, &error)) return Fail(kExitNotWritten, error);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(input, &bytes, &error)) return Fail(kExitBadInput, error);
+    if (int code = ReadCommandInput(input, output, &bytes)) return code;
+    std::string error;
     RgbImage image;
     if (!DecodePictureFile(bytes, &image, &error)) return Fail(kExitBadInput, input + ": " + error);
     bytes = {};

@@ -15,10 +15,9 @@ std::string Describe(const PcmSound& sound) {
 }  // namespace
 
 int PackSoundCommand(const std::string& input, const std::string& output) {
-    std::string error;
-    if (!CheckOutputPath(output, input, &error)) return Fail(kExitNotWritten, error);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(input, &bytes, &error)) return Fail(kExitBadInput, error);
+    if (int code = ReadCommandInput(input, output, &bytes)) return code;
+    std::string error;
     PcmSound sound;
     if (!ParseWav(bytes, &sound, &error)) return Fail(kExitBadInput, input + ": " + error);
     if (!WriteFileAtomically(output, EncodeSoundFile(sound), &error)) return Fail(kExitNotWritten, error);
@@ -26,10 +25,9 @@ int PackSoundCommand(const std::string& input, const std::string& output) {
 }
 
 int UnpackSoundCommand(const std::string& input, const std::string& output) {
-    std::string error;
-    if (!CheckOutputPath(output, input, &error)) return Fail(kExitNotWritten, error);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(input, &bytes, &error)) return Fail(kExitBadInput, error);
+    if (int code = ReadCommandInput(input, output, &bytes)) return code;
+    std::string error;
     PcmSound sound;
     if (!ParseSoundFile(bytes, &sound, &error)) return Fail(kExitBadInput, input + ": " + error);
     // A WAV file holds whole frames; the device never plays a trailing partial one either.

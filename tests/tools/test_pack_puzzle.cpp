@@ -137,6 +137,11 @@ TEST(MakePuzzleFiles, FailuresNameTheFileAtFault) {
     TempDir dir;
     dir.Write("junk.png", {1, 2, 3, 4, 5});
     WritePng(dir, "fine.png", Solid(8, 10, 1, 2, 3));
+    std::filesystem::create_directory(dir.File("mine"));
+    WritePng(dir, "mine/16_02_puzzle10.mmm", Solid(8, 10, 1, 2, 3));
+    std::vector<uint8_t> before;
+    std::string error;
+    ASSERT_TRUE(ReadWholeFile(dir.File("mine/16_02_puzzle10.mmm"), &before, &error)) << error;
     struct Case {
         std::string input, folder, mentions;
         bool inputRefused;
@@ -144,15 +149,20 @@ TEST(MakePuzzleFiles, FailuresNameTheFileAtFault) {
         {dir.File("missing.png"), dir.path(), "missing.png", true},
         {dir.File("junk.png"), dir.path(), "junk.png", true},
         {dir.File("fine.png"), dir.File("fine.png/folder"), "fine.png/folder", false},
+        // A picture that has the puzzle's own name is never replaced by the puzzle.
+        {dir.File("mine/16_02_puzzle10.mmm"), dir.File("mine"), "is the input file", false},
     };
     for (const Case& c : cases) {
-        std::string error;
         bool inputRefused = !c.inputRefused;
         EXPECT_FALSE(MakePuzzleFiles(c.input, c.folder, &error, &inputRefused)) << c.input;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_EQ(inputRefused, c.inputRefused) << c.input;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File(kPuzzlePictureName)));
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadWholeFile(dir.File("mine/16_02_puzzle10.mmm"), &after, &error));
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(std::filesystem::exists(dir.File(std::string("mine/") + kPuzzleThumbnailName)));
 }
 
 }  // namespace
