@@ -572,3 +572,63 @@ TEST_P(DepthTest, NewSurfaceIsListedBeforeItsCreationPumps) {
     ASSERT_NE(DDCreateSurface(context.get(), 4, 4, 1, 0, 0), nullptr);
     EXPECT_EQ(gListedAtPump, (std::vector<size_t>{1, 2}));
 }
+
+// ---- the engine's surface vocabulary ------------------------------------------------------------
+
+// The one difference between the stretched kernel's rule and the rotation's: an empty rectangle
+// lies inside only when empty ones are allowed. A reversed or overhanging one never does.
+TEST_F(SurfaceTest, RectInSurfaceAcceptsAnEmptyRectangleOnlyWhenAsked) {
+    CreateDisplayObject(32);
+    DDSurface* surface = DDCreateSurface(context.get(), 8, 6, 1, 0, 1);
+    ASSERT_NE(surface, nullptr);
+    const struct {
+        const char* what;
+        DDRect rect;
+        bool inside;       // allowEmpty = false
+        bool insideEmpty;  // allowEmpty = true
+    } cases[] = {
+        {"the whole surface", {0, 0, 8, 6}, true, true},
+        {"one pixel in the far corner", {7, 5, 8, 6}, true, true},
+        {"empty at the origin", {0, 0, 0, 0}, false, true},
+        {"no width", {3, 2, 3, 5}, false, true},
+        {"no height", {1, 4, 6, 4}, false, true},
+        {"empty on the far corner", {8, 6, 8, 6}, false, true},
+        {"reversed across", {5, 1, 4, 3}, false, false},
+        {"reversed down", {1, 4, 3, 2}, false, false},
+        {"past the left edge", {-1, 0, 4, 4}, false, false},
+        {"past the top edge", {0, -1, 4, 4}, false, false},
+        {"past the right edge", {0, 0, 9, 6}, false, false},
+        {"past the bottom edge", {0, 0, 8, 7}, false, false},
+        {"empty below the surface", {0, 7, 1, 7}, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DDRectInSurface(c.rect, surface, false), c.inside) << c.what;
+        EXPECT_EQ(DDRectInSurface(c.rect, surface, true), c.insideEmpty) << c.what;
+    }
+    const DDRect whole = DDWholeRect(surface);
+    EXPECT_EQ(whole.left, 0);
+    EXPECT_EQ(whole.top, 0);
+    EXPECT_EQ(whole.right, 8);
+    EXPECT_EQ(whole.bottom, 6);
+}
+
+// An alpha surface gives its buffer, a display surface its lock, at any depth; 32-bit pixels are
+// had only from a 32-bit surface.
+TEST_P(DepthTest, SurfacePixelsComeFromTheBufferOrTheLock) {
+    DDSurface* alpha = DDCreateSurface(context.get(), 4, 2, 1, 0, 1);
+    DDSurface* display = DDCreateSurface(context.get(), 4, 2, 1, 0, 0);
+    ASSERT_TRUE(alpha && display);
+    EXPECT_EQ(DDSurfacePixels(alpha), alpha->alphaPixels);
+    EXPECT_EQ(DDPixels32(alpha), alpha->alphaPixels);
+    DDReleaseSurfaceDC(display);
+    void* locked = DDSurfacePixels(display);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locked, display->lockedPixels);
+    EXPECT_TRUE(platform::headless::IsSurfaceLocked(display->ddSurface));
+    EXPECT_EQ(DDPixels32(display), GetParam() == 32 ? locked : nullptr);
+
+    DDSurface none{};
+    EXPECT_EQ(DDSurfacePixels(&none), nullptr);  // a display record without a display surface
+    EXPECT_EQ(DDSurfacePixels(nullptr), nullptr);
+    EXPECT_EQ(DDPixels32(nullptr), nullptr);
+}
