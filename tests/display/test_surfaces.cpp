@@ -385,6 +385,9 @@ TEST_F(SurfaceTest, FailedGiveBackKeepsWhatCouldNotBeGivenBack) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// The codes are written as numbers on purpose: the text switches on the named constants, so this
+// table is what pins each name's value and its padded text against an accidental edit of either.
+// It restates the required table and so shares any misreading of it.
 TEST_F(SurfaceTest, ReportErrorNamesEveryCodeExactly) {
     const std::pair<uint32_t, const char*> table[] = {
         {0x88760037, "DDERR_EXCEPTION    "}, {0x80004005, "DDERR_GENERIC      "},
