@@ -30,4 +30,8 @@ Font* BoxFont();
 namespace platform::sdl {
 // Tells the window manager that `window` is a modal dialog, transient for `owner` when there is one.
 void MarkAsDialog(SDL_Window* window, SDL_Window* owner);
+// Keeps a late BadWindow answer to one of SDL's wake-up messages from ending the program. Called
+// before SDL opens its display connections, so that SDL, which puts back the handler it found
+// when it closes them at exit, puts back this one.
+void FilterLateWakeupErrors();
 }  // namespace platform::sdl

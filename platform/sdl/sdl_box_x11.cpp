@@ -13,6 +13,7 @@ XErrorHandler gPreviousHandler = nullptr;
 
 // SDL wakes a waiting event loop by sending a message to a window of its own; when that window
 // was a box that has just closed, the X server answers BadWindow, which must not end the game.
+// The answer can arrive late, even while SDL closes its connections at exit.
 int IgnoreLateWakeups(::Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
     return gPreviousHandler != nullptr ? gPreviousHandler(display, error) : 0;
@@ -20,12 +21,15 @@ int IgnoreLateWakeups(::Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+void FilterLateWakeupErrors() {
+    static const bool installed = (gPreviousHandler = XSetErrorHandler(IgnoreLateWakeups), true);
+    (void)installed;
+}
+
 void MarkAsDialog(SDL_Window* window, SDL_Window* owner) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    static const bool handlerInstalled = (gPreviousHandler = XSetErrorHandler(IgnoreLateWakeups), true);
-    (void)handlerInstalled;
     ::Display* display = info.info.x11.display;
     const ::Window xwindow = info.info.x11.window;
     Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_box.h"
 
 namespace platform {
 namespace sdl {
@@ -52,6 +53,7 @@ bool EnsureVideo() {
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && (wayland == nullptr || wayland[0] == '\0')) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
+    FilterLateWakeupErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failed = true;
         ReportNoDisplay(SDL_GetError());
