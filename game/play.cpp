@@ -178,12 +178,12 @@ int32_t StartGame(platform::Window* window, const char* pictureName, int32_t bla
         DDDeleteSurface(picture);
         picture = nullptr;
     } else if (picture != nullptr && !PictureFitsBoard(picture)) {
-        platform::MessageBox(kTextPictureSize, nullptr);
+        DDMessageTitled(kTextPictureSize, nullptr);
         DDDeleteSurface(picture);
         picture = nullptr;
     } else if (picture == nullptr && !loaderSaidWhy) {
         // Refused without a word (an empty, short or garbled file, sizes no surface can have).
-        platform::MessageBox(kTextPictureSize, nullptr);
+        DDMessageTitled(kTextPictureSize, nullptr);
     }
     if (picture == nullptr) {
         // The player has been told why; the title screen stays usable.

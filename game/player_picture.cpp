@@ -55,7 +55,7 @@ bool UsePlayerPicture(platform::Window* window, const std::string& path) {
     }
     if (!made) {
         std::fprintf(stderr, "kamorin: %s\n", error.c_str());
-        platform::MessageBox(pictureRefused ? kTextPlayerPictureUnreadable : kTextPlayerPictureNotSaved, nullptr);
+        DDMessageTitled(pictureRefused ? kTextPlayerPictureUnreadable : kTextPlayerPictureNotSaved, nullptr);
         return false;
     }
     gPictureFolder = folder;
