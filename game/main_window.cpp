@@ -1,6 +1,8 @@
 // The main window: class and creation, the message handler, the message loop and nested pump.
 #include "game/main_window.h"
 
+#include <vector>
+
 #include "engine/display/context.h"
 #include "engine/display/present.h"
 #include "game/game_state.h"
@@ -9,6 +11,7 @@
 #include "game/player_picture.h"
 #include "game/play.h"
 #include "game/screens.h"
+#include "tools/icon.h"
 
 namespace {
 platform::Window* gMainWindow = nullptr;
@@ -48,6 +51,10 @@ int32_t RunGame() {
     if (!RegisterMainWindowClass()) return 0;
     platform::Window* window = CreateMainWindow();
     if (window == nullptr) return 0;
+    // The desktop shows the game's own icon beside its title.
+    constexpr int32_t kIconSize = 64;
+    const std::vector<uint32_t> icon = DrawIcon(kIconSize);
+    platform::SetWindowIcon(window, icon.data(), kIconSize, kIconSize);
     platform::ShowWindow(window);
     platform::UpdateWindow(window);
     // A picture named on the command line is taken as if dropped on the title screen.

@@ -191,6 +191,10 @@ bool PostDroppedFile(Window* window, const std::string& path);
 // The path of the drop with this id, given out once; empty for an unknown id.
 std::string TakeDroppedFile(uintptr_t id);
 
+// Gives the window an icon of width x height 0xAARRGGBB pixels (rows top first, not
+// premultiplied), shown by the desktop beside its title. False for a destroyed window or no pixels.
+bool SetWindowIcon(Window* window, const uint32_t* argb, int32_t width, int32_t height);
+
 // Connects to the display the windows appear on. False when there is none; the reason has then
 // been written as one line on the error stream.
 bool ConnectDisplay();

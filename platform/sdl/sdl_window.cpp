@@ -104,6 +104,17 @@ bool& QuitRequested() {
 
 bool ConnectDisplay() { return sdl::EnsureVideo(); }
 
+bool SetWindowIcon(Window* window, const uint32_t* argb, int32_t width, int32_t height) {
+    sdl::NativeWindow* state = sdl::NativeOf(window);
+    if (state == nullptr || argb == nullptr || width <= 0 || height <= 0) return false;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return false;
+    SDL_SetWindowIcon(state->window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
 namespace detail {
 
 bool NativeCreateWindow(Window* window) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Where the game's window goes and what happens without a display: under openbox a started game
+# Where the game's window goes, its icon, and what happens without a display: under openbox a started game
 # puts the window's frame (title bar included) at (100, 0), and the window can still be dragged by
 # its title bar; with DISPLAY unset or naming no server the game says so in one line on the error
 # stream and ends with exit code 1 at once, while --help still answers.
@@ -61,6 +61,12 @@ kam_close_box game || kam_fail "the refresh-rate box did not go away"
 wid=$(kam_find_window Kamorin 10) || kam_fail "no game window"
 read -r cx cy _ _ <<<"$(kam_window_geometry "$wid")"
 wait_title_screen "$cx" "$cy" || kam_fail "the title screen was not drawn"
+# The game's own icon comes with its window once the window is made.
+deadline=$((SECONDS + 10))
+until xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)"; do
+    ((SECONDS >= deadline)) && kam_fail "the game window has no 64 x 64 icon"
+    sleep 0.1
+done
 kam_click $((cx + START_X)) $((cy + START_Y))
 wait_frame_at "$wid" 100 0 || kam_fail "the frame of the started game is at ($FRAME_X, $FRAME_Y), not (100, 0)"
 ((FRAME_TOP > 0)) || kam_fail "the window has no title bar (frame extents $(frame_extents "$wid"))"
