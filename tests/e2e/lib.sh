@@ -54,6 +54,9 @@
 set -u
 
 KAM_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kamorin-e2e.XXXXXX")
+# The programs under test look for data in the player's folder too: give them an empty one of
+# their own, so that nothing a player of this machine made is read. A script may set another.
+export XDG_DATA_HOME="$KAM_TMP/player-data"
 KAM_SERVER_PIDS=()
 KAM_WM_PIDS=()
 KAM_SPAWNED_PIDS=()
@@ -257,7 +260,11 @@ kam_stop_server() {
 kam_spawn() {
     local name=$1
     shift
-    "$@" >"$KAM_TMP/$name.out" 2>"$KAM_TMP/$name.err" &
+    # Emptied here, before the program starts: a wait on its output must never read the lines of
+    # an earlier program spawned under the same name.
+    : >"$KAM_TMP/$name.out"
+    : >"$KAM_TMP/$name.err"
+    "$@" >>"$KAM_TMP/$name.out" 2>>"$KAM_TMP/$name.err" &
     local pid=$!
     KAM_SPAWNED_PIDS+=("$pid")
     KAM_SPAWNED_NAMES+=("$name")
