@@ -12,7 +12,8 @@ namespace {
 const char kUsage[] =
     "usage: kamorin-pack puzzle IN [FOLDER]   make the puzzle picture and its thumbnail\n"
     "                                         (16_02_puzzle10.mmm, 16_02_puzzle180.mmm) in FOLDER,\n"
-    "                                         by default the player's folder (~/.local/share/kamorin)\n"
+    "                                         by default the player's folder ($XDG_DATA_HOME/kamorin,\n"
+    "                                         else ~/.local/share/kamorin)\n"
     "       kamorin-pack picture IN OUT.mmm   make a picture file at the picture's own size\n"
     "       kamorin-pack sound IN.wav OUT.WWW make a sound file\n"
     "       kamorin-pack unpack IN.mmm OUT.png\n"
