@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The player's own picture in one step: a PNG dropped on the title screen (a real XDND drop from
 # xdnd_drop), or named by `kamorin --picture FILE`, becomes the puzzle and its title thumbnail at
-# once, both written into the player's folder, and is played; the next run still has it, and a
-# file that is no picture gives its message and changes nothing.
+# once, both written into the player's folder, and is played; the next run still has it, a file
+# that is no picture gives its message and changes nothing, and a JPEG works as well.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_err come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -110,5 +110,26 @@ kill -TERM "$again_pid"
 kam_wait_exit "$again_pid" 20 || kam_fail "the second run did not end within 20 s of SIGTERM"
 kam_expect_eq "exit code of the second run" 0 "$KAM_EXIT"
 kam_expect_boxes again 2
+
+# ---- a JPEG: its thumbnail's two halves in the picture's colours, give or take the compression ------
+export XDG_DATA_HOME="$KAM_TMP/xdg-jpeg"
+convert "$KAM_TMP/mine.png" -quality 95 "$KAM_TMP/mine.jpg"
+start_game jpeg --picture "$KAM_TMP/mine.jpg"
+wid=$(kam_find_window Kamorin 20 "$jpeg_pid") || kam_fail "no window titled Kamorin for the JPEG"
+kam_dismiss_boxes jpeg 1 || kam_fail "the refresh-rate message did not come for the JPEG"
+read -r GX GY _ _ <<<"$(kam_window_geometry "$wid")"
+# Near "R G B" within 12 in each channel.
+near() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); for (i = 1; i <= 3; i++) { d = x[i] - y[i]; if (d > 12 || d < -12) exit 1 } }'; }
+deadline=$((SECONDS + 20))
+until kam_screenshot "$KAM_TMP/jpeg.png" &&
+    near "$(kam_pixel "$KAM_TMP/jpeg.png" $((GX + 250 + 24)) $((GY + 160)))" "208 32 144" &&
+    near "$(kam_pixel "$KAM_TMP/jpeg.png" $((GX + 250 + 72)) $((GY + 160)))" "32 208 144"; do
+    ((SECONDS >= deadline)) && kam_fail "the title does not show the JPEG's thumbnail"
+    sleep 0.2
+done
+kill -TERM "$jpeg_pid"
+kam_wait_exit "$jpeg_pid" 20 || kam_fail "the JPEG run did not end within 20 s of SIGTERM"
+kam_expect_eq "exit code of the JPEG run" 0 "$KAM_EXIT"
+kam_expect_boxes jpeg 1
 
 echo "PASS"
