@@ -123,6 +123,18 @@ TEST(PackerProgram, PuzzleWritesIntoThePlayersFolderByDefault) {
     EXPECT_NE(nowhere.err.find("name the FOLDER"), std::string::npos) << nowhere.err;
 }
 
+// A FIFO as input would block the open until some writer came; it is refused unopened. (The
+// timeout only turns a blocked run into a failure instead of a hung test.)
+TEST(PackerProgram, AFifoInputIsRefusedWithoutBlocking) {
+    TempDir dir;
+    ASSERT_EQ(std::system(("mkfifo '" + dir.File("pipe.png") + "'").c_str()), 0);
+    for (const char* command : {"picture", "puzzle", "sound", "unpack"}) {
+        Ran run = RunPacker(dir, std::string(command) + " pipe.png out", "timeout 120");
+        EXPECT_EQ(run.code, 1) << command;
+        EXPECT_NE(run.err.find("pipe.png: it is a FIFO"), std::string::npos) << command << ": " << run.err;
+    }
+}
+
 // unpack takes the game's picture and sound files by name or by content and says of anything
 // else that it is not one of the game's files.
 TEST(PackerProgram, UnpackRefusesFilesThatAreNotTheGames) {
