@@ -5,7 +5,7 @@ DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: deps deps-test configure build run test unit e2e asan bench fuzz deb deb-check clean
+.PHONY: deps deps-test configure build run test unit e2e asan bench fuzz deb deb-check fresh-check clean
 
 # What building and running the game needs, and what the tests need on top.
 deps:
@@ -38,6 +38,11 @@ test: build asan
 	@bash scripts/check-layers.sh
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# `make test` on a fresh Debian 12 root (mmdebstrap, kept in /var/tmp/kamorin-fresh) with a clone
+# of this repository's last commit: three runs on all cores, one pinned to two. Not part of `make test`.
+fresh-check:
+	@bash scripts/fresh-check.sh
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit
