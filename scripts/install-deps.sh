@@ -23,6 +23,7 @@ test_packages=(
   xdotool x11-utils x11-apps imagemagick       # real clicks, window lookup, screenshots
   openbox wmctrl                               # a window manager for minimise and close-button tests
   desktop-file-utils appstream                 # checks of the installed desktop entry and metainfo
+  dpkg-dev                                     # dpkg-parsechangelog: the install test's version check
   sgt-puzzles                                  # a peer puzzle game the benchmarks measure against
 )
 

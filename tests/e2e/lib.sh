@@ -109,14 +109,26 @@ trap 'exit 130' INT TERM
 
 kam_fail() {
     echo "FAIL: $*" >&2
-    local i name
+    local i name pid task
     for i in "${!KAM_SPAWNED_NAMES[@]}"; do
         name=${KAM_SPAWNED_NAMES[$i]}
+        pid=${KAM_SPAWNED_PIDS[$i]}
         echo "---- output of $name ----" >&2
         cat "$KAM_TMP/$name.out" "$KAM_TMP/$name.err" 2>/dev/null | tail -n 40 >&2
+        # A program that still runs: what each of its threads waits in (name, state, system call).
+        if kam_running "$pid"; then
+            for task in /proc/"$pid"/task/*; do
+                echo "  thread $(cat "$task/comm" 2>/dev/null): state $(awk '{print $3}' "$task/stat" 2>/dev/null)," \
+                    "in $(cat "$task/wchan" 2>/dev/null), system call $(cut -d' ' -f1 "$task/syscall" 2>/dev/null)" >&2
+            done
+        fi
     done
     exit 1
 }
+
+# A script under `set -e` that stops at a failing command says which one (in functions too).
+set -o errtrace
+trap '[[ $- == *e* ]] && echo "FAIL: stopped at line $LINENO of $(basename "$0") by a failing command: $BASH_COMMAND" >&2' ERR
 
 kam_expect_eq() {
     local what=$1 expected=$2 actual=$3
