@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,11 +41,38 @@ struct DeviceContext {
     int32_t backgroundMode = OPAQUE;
 };
 
+namespace detail {
+// Memory for pixel buffers that comes zeroed from the system: pages that are never written (a
+// surface converted before anything is drawn on it) never become resident.
+template <typename T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    T* allocate(size_t count) {
+        void* memory = std::calloc(count, sizeof(T));
+        if (memory == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) { std::free(memory); }
+    // Value-initialised elements are already zero.
+    template <typename U>
+    void construct(U*) {}
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const ZeroedAllocator<U>&) const { return true; }
+};
+}  // namespace detail
+
 struct Surface {
     bool primary = false;
     uint32_t width = 0, height = 0, bitsPerPixel = 0;
     int32_t pitch = 0;
-    std::vector<uint8_t> pixels;  // off-screen surfaces only
+    std::vector<uint8_t, detail::ZeroedAllocator<uint8_t>> pixels;  // off-screen surfaces only
     bool locked = false;
     bool hasColorKey = false;
     uint32_t colorKey = 0;

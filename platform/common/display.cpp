@@ -1,5 +1,7 @@
 // The display replacement shared by both backends: off-screen surfaces are packed memory buffers
 // in the screen's pixel format; the primary surface writes through the backend into the screen.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -130,6 +132,10 @@ Result BltToScreen(Surface* dest, const Rect& d, Surface* src, const Rect& s, bo
 }  // namespace
 
 Result CreateDisplay(Display** out) {
+    // Pixel buffers go straight to the system and back: freed pictures give their memory back,
+    // and a new buffer starts as zero pages that cost nothing until they are written.
+    static const bool largeBuffersMapped = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+    (void)largeBuffersMapped;
     if (out == nullptr) return DDERR_INVALIDPARAMS;
     *out = nullptr;
     if (detail::ShouldFail(detail::Fault::CreateDisplay)) return DDERR_GENERIC;
@@ -191,7 +197,7 @@ Result CreateSurface(Display* display, uint32_t caps, uint32_t width, uint32_t h
     surface->height = height;
     surface->pitch = PackedPitch(width, surface->bitsPerPixel);
     try {
-        surface->pixels.assign(static_cast<size_t>(surface->pitch) * height, 0);
+        surface->pixels.resize(static_cast<size_t>(surface->pitch) * height);  // zero, and not yet resident
     } catch (const std::bad_alloc&) {
         delete surface;
         return DDERR_OUTOFMEMORY;
