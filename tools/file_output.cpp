@@ -58,7 +58,8 @@ bool CheckOutputPath(const std::string& output, const std::string& input, std::s
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
+                         std::string* error) {
     if (!CheckOutputPath(path, "", error)) return false;
     fs::path target(path);
     fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -74,15 +75,20 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
         *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    int writeErrno = errno;
+    int writeErrno = 0;
+    const ByteSink put = [&](const uint8_t* bytes, size_t size) {
+        if (size == 0 || std::fwrite(bytes, 1, size, out) == size) return true;
+        writeErrno = errno;
+        return false;
+    };
+    bool written = produce(put);
     if (std::fclose(out) != 0 && written) {
         written = false;
         writeErrno = errno;
     }
     std::error_code failure;
     if (!written) {
-        *error = "cannot write " + path + ": " + std::strerror(writeErrno);
+        *error = "cannot write " + path + ": " + std::strerror(writeErrno != 0 ? writeErrno : EIO);
     } else if (!CheckOutputPath(path, "", error)) {  // something took the name meanwhile
         written = false;
     } else {
@@ -94,6 +100,10 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     }
     if (!written) fs::remove(temporary, failure);
     return written;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    return WriteFileAtomically(path, [&](const ByteSink& put) { return put(bytes.data(), bytes.size()); }, error);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {

@@ -161,40 +161,49 @@ std::vector<uint8_t> EncodeBmp(const RgbImage& image) {
     return out;
 }
 
-bool EncodePictureFile(const RgbImage& image, std::vector<uint8_t>* bytes, std::string* error) {
+std::string PictureFileProblem(const RgbImage& image) {
     std::string problem = PictureSizeProblem(image.width, image.height);
+    if (problem.empty() && image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) {
+        problem = "the picture's pixels do not match its size";
+    }
+    return problem;
+}
+
+bool PutPictureFile(const RgbImage& image, const std::function<bool(const uint8_t*, size_t)>& put) {
+    if (!PictureFileProblem(image).empty()) return false;
+    const int64_t fileRow = DDDibFileRowBytes(image.width, 24);
+    const int64_t row = DDDibRowBytes(image.width, 24);
+    // Bytes 0-1 are not read by the game; they mark the file as ours.
+    const uint8_t header[8] = {'K', 'M', static_cast<uint8_t>(image.width), static_cast<uint8_t>(image.width >> 8),
+                               static_cast<uint8_t>(image.height), static_cast<uint8_t>(image.height >> 8), 24, 0};
+    if (!put(header, sizeof header)) return false;
+    // The loader places stored row r at r * row bytes of its buffer and descrambles by that
+    // position, so each byte is scrambled for where it lands, not for its offset in the file.
+    std::vector<uint8_t> out(static_cast<size_t>(fileRow));
+    for (int64_t stored = 0; stored < image.height; ++stored) {
+        const uint8_t* in = image.rgb.data() + (image.height - 1 - stored) * row;
+        for (int64_t c = 0; c < fileRow; ++c) {
+            uint8_t plain = 0;
+            if (c < row) plain = in[c - c % 3 + 2 - c % 3];  // RGB in, blue-green-red out
+            out[static_cast<size_t>(c)] = ScrambleByte(plain, static_cast<uint32_t>(stored * row + c));
+        }
+        if (!put(out.data(), out.size())) return false;
+    }
+    return true;
+}
+
+bool EncodePictureFile(const RgbImage& image, std::vector<uint8_t>* bytes, std::string* error) {
+    const std::string problem = PictureFileProblem(image);
     if (!problem.empty()) {
         *error = problem;
         return false;
     }
-    if (image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) {
-        *error = "the picture's pixels do not match its size";
-        return false;
-    }
-    const int64_t fileRow = DDDibFileRowBytes(image.width, 24);
-    const int64_t row = DDDibRowBytes(image.width, 24);
-    bytes->assign(8, 0);
-    // Bytes 0-1 are not read by the game; they mark the file as ours.
-    (*bytes)[0] = 'K';
-    (*bytes)[1] = 'M';
-    (*bytes)[2] = static_cast<uint8_t>(image.width);
-    (*bytes)[3] = static_cast<uint8_t>(image.width >> 8);
-    (*bytes)[4] = static_cast<uint8_t>(image.height);
-    (*bytes)[5] = static_cast<uint8_t>(image.height >> 8);
-    (*bytes)[6] = 24;
-    bytes->resize(static_cast<size_t>(8 + fileRow * image.height));
-    // The loader places stored row r at r * row bytes of its buffer and descrambles by that
-    // position, so each byte is scrambled for where it lands, not for its offset in the file.
-    for (int64_t stored = 0; stored < image.height; ++stored) {
-        const uint8_t* in = image.rgb.data() + (image.height - 1 - stored) * row;
-        uint8_t* out = bytes->data() + 8 + stored * fileRow;
-        for (int64_t c = 0; c < fileRow; ++c) {
-            uint8_t plain = 0;
-            if (c < row) plain = in[c - c % 3 + 2 - c % 3];  // RGB in, blue-green-red out
-            out[c] = ScrambleByte(plain, static_cast<uint32_t>(stored * row + c));
-        }
-    }
-    return true;
+    bytes->clear();
+    bytes->reserve(static_cast<size_t>(8 + DDDibFileRowBytes(image.width, 24) * image.height));
+    return PutPictureFile(image, [bytes](const uint8_t* piece, size_t size) {
+        bytes->insert(bytes->end(), piece, piece + size);
+        return true;
+    });
 }
 
 bool DecodePictureFile(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,10 @@ std::vector<uint8_t> EncodeBmp(const RgbImage& image);
 // The game's picture file: 8-byte header, 4-byte-padded 24-bit rows bottom row first, scrambled
 // the way the game's loader reads them back. False with `error` when the picture does not fit.
 bool EncodePictureFile(const RgbImage& image, std::vector<uint8_t>* bytes, std::string* error);
+// Why `image` cannot become a picture file (its size, or pixels that do not match it); empty when it can.
+std::string PictureFileProblem(const RgbImage& image);
+// The same picture file handed to `put` header first and then row by row, so that it never has
+// to be held whole; false when the picture cannot become one or `put` fails.
+bool PutPictureFile(const RgbImage& image, const std::function<bool(const uint8_t*, size_t)>& put);
 // A 24-bit picture file back into RGB; refuses other bit counts and files shorter than announced.
 bool DecodePictureFile(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ bool CheckOutputPath(const std::string& output, const std::string& input, std::s
 // failed write never leaves a half-written file; refuses what CheckOutputPath refuses. False with
 // `error` set on failure, and then nothing at `path` has changed.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+// The same for a file made piece by piece: `produce` hands each piece to the sink it is given, in
+// order, and returns false when the sink did (a write failed) or it cannot go on.
+using ByteSink = std::function<bool(const uint8_t* bytes, size_t size)>;
+bool WriteFileAtomically(const std::string& path, const std::function<bool(const ByteSink&)>& produce,
+                         std::string* error);
 // The whole of a regular file (or of what a link names), or false with `error` set; folders,
 // FIFOs and devices are refused without being opened.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);

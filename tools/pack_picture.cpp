@@ -19,12 +19,13 @@ int PackPictureCommand(const std::string& input, const std::string& output) {
     RgbImage image;
     if (!DecodeImageFile(bytes, &image, &error)) return Fail(kExitBadInput, input + ": " + error);
     bytes = {};
-    std::vector<uint8_t> picture;
-    if (!EncodePictureFile(image, &picture, &error)) return Fail(kExitBadInput, input + ": " + error);
-    const std::string size = Size(image);
-    image = {};
-    if (!WriteFileAtomically(output, picture, &error)) return Fail(kExitNotWritten, error);
-    return Wrote("the " + size + " picture file " + output);
+    const std::string problem = PictureFileProblem(image);
+    if (!problem.empty()) return Fail(kExitBadInput, input + ": " + problem);
+    // Row by row straight into the file: a large picture is held once, not twice.
+    if (!WriteFileAtomically(output, [&](const ByteSink& put) { return PutPictureFile(image, put); }, &error)) {
+        return Fail(kExitNotWritten, error);
+    }
+    return Wrote("the " + Size(image) + " picture file " + output);
 }
 
 int UnpackPictureCommand(const std::string& input, const std::string& output) {

@@ -458,6 +458,35 @@ TEST_F(PackTest, OutputsThatMustNotBeReplacedExitWithTwo) {
               (std::vector<std::string>{"dangling.mmm", "hard.png", "in.png", "link.mmm", "other.mmm"}));
 }
 
+// A file written piece by piece: a piece that cannot be written stops the picture there, and the
+// half-made file goes; what stood at the path before is kept.
+TEST_F(PackTest, AStreamedWriteThatFailsLeavesTheOldFile) {
+    const RgbImage image = RandomImage(5, 4, 3);
+    std::vector<uint8_t> whole, pieces;
+    std::string error;
+    ASSERT_TRUE(EncodePictureFile(image, &whole, &error));
+    int calls = 0;
+    EXPECT_FALSE(PutPictureFile(image, [&](const uint8_t* piece, size_t size) {
+        if (++calls == 3) return false;
+        pieces.insert(pieces.end(), piece, piece + size);
+        return true;
+    }));
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(pieces, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(pieces.size())));
+
+    dir.Write("kept.mmm", {7, 7, 7});
+    EXPECT_FALSE(WriteFileAtomically(
+        dir.File("kept.mmm"),
+        [&](const ByteSink& put) { return put(whole.data(), 8) && PutPictureFile(RgbImage{0, 0, {}}, put); }, &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(dir.File("kept.mmm")), (std::vector<uint8_t>{7, 7, 7}));
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"kept.mmm"}));
+    ASSERT_TRUE(WriteFileAtomically(dir.File("kept.mmm"), [&](const ByteSink& put) { return PutPictureFile(image, put); },
+                                    &error))
+        << error;
+    EXPECT_EQ(ReadFile(dir.File("kept.mmm")), whole);
+}
+
 // The temporary name has a fixed length, so the longest legal names work.
 TEST_F(PackTest, TheLongestFileNamesCanBeWritten) {
     std::vector<uint8_t> png;
