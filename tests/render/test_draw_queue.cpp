@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "assets/picture_file.h"
+#include "assets/dib.h"
 #include "engine/display/present.h"
 #include "engine/render/draw_queue.h"
 #include "engine/render/kernels.h"
@@ -352,14 +352,23 @@ TEST_F(DrawQueueTest, RotatedEntryWithoutSourceDrawsNothing) {
     EXPECT_EQ(Pixel(dest, 3, 3), kBackground);
 }
 
-TEST_F(DrawQueueTest, ReusedSlotLosesItsStalePictureAndRotateMarks) {
+// A slot keeps nothing of the command an earlier frame left in it: the fields a kind does not set
+// are zero, whatever the executor reads.
+TEST_F(DrawQueueTest, ReusedSlotKeepsNoFieldOfAnEarlierCommand) {
     DDSurface* dest = Alpha(8, 8, kBackground);
     std::vector<uint8_t> bits(3, 0);
     Dib picture{1, 1, 24, nullptr, bits.data()};
-    Slot(0).dib = &picture;
-    Slot(0).rotate = 1;
-    Slot(1).dib = &picture;
-    Slot(1).rotate = 1;
+    for (int32_t i : {0, 1}) {
+        Slot(i).dib = &picture;
+        Slot(i).rotate = 1;
+        Slot(i).angle = 45;
+        Slot(i).mirrorX = Slot(i).mirrorY = 1;
+        Slot(i).fillMode = 1;
+        Slot(i).fillColor = 0x123456;
+        Slot(i).colorKey = 1;
+        Slot(i).dibHalf = 1;
+        Slot(i).sourceRect = DDRect{1, 2, 3, 4};
+    }
     DDRect rect{0, 0, 8, 8};
     ASSERT_EQ(DDQueueFill(dest, 1, 0x00ABCDEF, &rect, 256), 1);
     DDSurface* source = Alpha(2, 2, 0xFF111111);
@@ -367,6 +376,16 @@ TEST_F(DrawQueueTest, ReusedSlotLosesItsStalePictureAndRotateMarks) {
     EXPECT_EQ(Slot(0).dib, nullptr);
     EXPECT_EQ(Slot(0).rotate, 0);
     EXPECT_EQ(Slot(0).source, nullptr);
+    EXPECT_EQ(Slot(0).mirrorX, 0);
+    EXPECT_EQ(Slot(0).colorKey, 0);
+    EXPECT_EQ(Slot(0).sourceRect.right, 0);
+    EXPECT_EQ(Slot(1).dib, nullptr);
+    EXPECT_EQ(Slot(1).angle, 0.0);
+    EXPECT_EQ(Slot(1).mirrorX, 0);
+    EXPECT_EQ(Slot(1).mirrorY, 0);
+    EXPECT_EQ(Slot(1).fillMode, 0);
+    EXPECT_EQ(Slot(1).fillColor, 0u);
+    EXPECT_EQ(Slot(1).dibHalf, 0);
     RunQueue();
     EXPECT_EQ(Pixel(dest, 0, 0), 0xFFABCDEFu);
     EXPECT_EQ(Pixel(dest, 7, 7), 0xFF111111u);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "assets/picture_file.h"
+#include "assets/dib.h"
 #include "engine/render/kernels.h"
 #include "tests/render/render_fixture.h"
 
