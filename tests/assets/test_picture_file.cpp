@@ -12,6 +12,7 @@
 #include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
+#include "tests/assets/long_names.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -94,6 +95,22 @@ TEST(PictureName, NamesUpTo511BytesFitAndLongerOnesAreNotOpened) {
         EXPECT_STREQ(out, "") << name.size() << " characters";
         EXPECT_EQ(out[512], '#');
     }
+}
+
+// A name one character too long for the buffer is not opened cut short, even where the file of
+// the cut name exists: the loader shows its open-failure box and gives no picture.
+TEST_F(PictureTest, ANameTooLongForTheBufferOpensNothing) {
+    const std::string cut = assets_test::PathOfLength(dir.path(), 511, ".mmm");
+    ASSERT_EQ(cut.size(), 511u);
+    testing_support::TempDir::WriteTo(cut, Picture24(1, 1, {0x102030}));
+    Dib dib{};
+    ASSERT_EQ(DDLoadDib(cut.c_str(), &dib), 1);
+    DDFreeDib(&dib);
+
+    platform::headless::MessageBoxes().clear();
+    EXPECT_EQ(DDLoadDib((cut + "x").c_str(), &dib), 0);
+    EXPECT_EQ(dib.bits, nullptr);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kTextBitmapOpen});
 }
 
 TEST_F(PictureTest, LoadingOpensTheMappedName) {

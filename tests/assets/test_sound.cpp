@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "engine/texts.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
+#include "tests/assets/long_names.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -144,13 +144,7 @@ TEST_F(SoundTest, TheLoaderOpensTheMappedName) {
 // the cut name exists: the loader gives none, silently, as for a file that does not open.
 TEST_F(SoundTest, ANameTooLongForTheBufferOpensNothing) {
     Open();
-    // Folders of at most 200 characters, so that the file's path is exactly 511 characters.
-    std::string folder = dir.path();
-    while (folder.size() + 1 + 200 + 1 + 20 < 511) {
-        folder += "/" + std::string(200, 'd');
-        std::filesystem::create_directory(folder);
-    }
-    const std::string cut = folder + "/" + std::string(511 - folder.size() - 1 - 4, 's') + ".WWW";
+    const std::string cut = assets_test::PathOfLength(dir.path(), 511, ".WWW");
     ASSERT_EQ(cut.size(), 511u);
     TempDir::WriteTo(cut, SoundFile(Ramp(8)));
     ASSERT_NE(DSLoadSound(&context, cut.c_str()), nullptr);
