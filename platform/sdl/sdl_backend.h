@@ -46,10 +46,12 @@ bool& CloseRequestPending();
 bool& QuitRequested();
 
 // The scale windows start with: the one asked for, or the desktop's, at which a client area of
-// width x height still fits the screen (decided once, for the first window).
-int32_t StartScale(int32_t width, int32_t height);
-// The X resource database of the display (RESOURCE_MANAGER), empty when there is none.
-std::string DesktopResources();
+// width x height still fits the screen. Decided once, for the first window: with `made` null
+// (before it exists) without the desktop's resource database, then for good from the database
+// of the display `made` is on.
+int32_t StartScale(int32_t width, int32_t height, SDL_Window* made);
+// The X resource database (RESOURCE_MANAGER) of the window's display, empty when there is none.
+std::string DesktopResources(SDL_Window* window);
 // The window's client area as the program sees it, from its size in the window system's pixels.
 detail::ScaledView ViewOf(NativeWindow* state);
 // Chooses the window's scale for its present state (fullscreen or not).

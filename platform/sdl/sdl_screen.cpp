@@ -30,20 +30,20 @@ ScaledView ScaledViewOf(int32_t nativeWidth, int32_t nativeHeight, int32_t scale
 
 namespace sdl {
 
-int32_t StartScale(int32_t width, int32_t height) {
-    static const int32_t scale = [&] {
-        detail::DesktopScaleSettings desktop;
-        desktop.gdkScale = std::getenv("GDK_SCALE");
-        std::string resources;
-        if (detail::RequestedScale() == 0) resources = DesktopResources();
-        desktop.resources = resources.c_str();
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            desktop.screenWidth = usable.w;
-            desktop.screenHeight = usable.h;
-        }
-        return detail::ChooseScale(detail::RequestedScale(), desktop, width, height);
-    }();
+int32_t StartScale(int32_t width, int32_t height, SDL_Window* made) {
+    static int32_t decided = 0;
+    if (decided != 0) return decided;
+    detail::DesktopScaleSettings desktop;
+    desktop.gdkScale = std::getenv("GDK_SCALE");
+    const std::string resources = made != nullptr ? DesktopResources(made) : std::string();
+    desktop.resources = resources.c_str();
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        desktop.screenWidth = usable.w;
+        desktop.screenHeight = usable.h;
+    }
+    const int32_t scale = detail::ChooseScale(detail::RequestedScale(), desktop, width, height);
+    if (made != nullptr) decided = scale;
     return scale;
 }
 

@@ -121,7 +121,7 @@ bool NativeCreateWindow(Window* window) {
     if (!sdl::EnsureVideo()) return false;
     std::string title = ShiftJisToUtf8(window->title.data(), window->title.size());
     Uint32 flags = window->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    const int32_t scale = sdl::StartScale(window->width, window->height);
+    int32_t scale = sdl::StartScale(window->width, window->height, nullptr);
     SDL_Window* native = SDL_CreateWindow(title.c_str(), window->x, window->y, std::max(window->width, 1) * scale,
                                           std::max(window->height, 1) * scale, flags);
     if (native == nullptr) {
@@ -134,6 +134,12 @@ bool NativeCreateWindow(Window* window) {
         return false;
     }
     state->window = native;
+    // The desktop's resolution comes with SDL's connection: a window made before it was known
+    // takes its size at once, before anything is drawn in it.
+    if (const int32_t desktop = sdl::StartScale(window->width, window->height, native); desktop != scale) {
+        scale = desktop;
+        SDL_SetWindowSize(native, std::max(window->width, 1) * scale, std::max(window->height, 1) * scale);
+    }
     state->baseScale = state->scale = scale;
     SDL_SetWindowData(native, sdl::kWindowKey, window);
     window->native = state;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game shown larger: at --scale 2 the window is 1280 x 1440 and shows exactly the 640 x 720
 # frame of --scale 1 with every pixel doubled; clicks at scaled positions start a game and move
-# the piece under the pointer; F11 under a window manager goes fullscreen at the largest scale
-# that fits, with black bars around the picture, and back.
+# the piece under the pointer; with no option the desktop's Xft.dpi or GDK_SCALE decides; F11
+# under a window manager goes fullscreen at the largest scale that fits, with black bars around
+# the picture, and back.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid comes from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -127,6 +128,27 @@ kam_expect_eq "pixels of the moved piece that differ from where it was" 0 \
     "$(compare -metric AE "$KAM_TMP/arrived.png" "$KAM_TMP/piece.png" null: 2>&1)"
 kill -TERM "$two_pid"
 kam_wait_exit "$two_pid" 20 || kam_fail "the game at --scale 2 did not end on SIGTERM"
+
+# ---- the desktop's scale: Xft.dpi of 192 in the resource database, or GDK_SCALE, gives 2 -----------
+xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
+desktop_case() {
+    local name=$1 expected=$2
+    shift 2
+    pushd "$DATA" >/dev/null || kam_fail "no $DATA"
+    kam_spawn "$name" env SDL_AUDIODRIVER=dummy "$@"
+    popd >/dev/null || true
+    local pid_var="${name}_pid" w
+    w=$(kam_find_window Kamorin 20 "${!pid_var}") || kam_fail "no game window for $name"
+    read -r _ _ W H <<<"$(kam_window_geometry "$w")"
+    kam_expect_eq "client size with $name" "$expected" "$W $H"
+    kill -TERM "${!pid_var}"
+    kam_wait_exit "${!pid_var}" 20 || kam_fail "the game with $name did not end on SIGTERM"
+}
+desktop_case xft192 "1280 1440" "$GAME"
+desktop_case xft192_scale1 "640 720" "$GAME" --scale 1
+xprop -root -remove RESOURCE_MANAGER
+desktop_case gdk2 "1280 1440" GDK_SCALE=2 "$GAME"
+desktop_case plain "640 720" "$GAME"
 
 # ---- F11 under a window manager: fullscreen at the largest scale that fits, and back ---------------
 # A 2560 x 1600 screen holds the 640 x 720 picture twice over: 1280 x 800 of the game's pixels,
