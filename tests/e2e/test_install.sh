@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` into a temporary prefix puts the game, the packer, the
-# default pictures and sounds, a valid menu entry and metainfo, the manual pages and the licence
-# in the games layout, every part giving the same version; the installed game, started from an
-# empty home folder, finds its installed files, shows the whole title screen and plays a move.
+# default pictures and sounds, the icon in every hicolor size, a valid menu entry and metainfo,
+# the manual pages and the licence in the games layout, every part giving the same version; the
+# installed game, started from an empty home folder, finds its installed files, shows the whole
+# title screen and plays a move.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_out come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -28,12 +29,14 @@ for file in share/applications/kamorin.desktop share/metainfo/io.github.kamorin.
     share/man/man6/kamorin.6 share/man/man1/kamorin-pack.1 share/doc/kamorin/LICENSE; do
     [[ -s "$PREFIX/$file" ]] || kam_fail "no $file in the prefix"
 done
+# The menu entry's icon in every hicolor size, each the size its folder says.
 for size in 16 32 48 64 128 256; do
-    if [[ -f "$BUILD/data-made/icons/kamorin-$size.png" ]]; then
-        icon="$PREFIX/share/icons/hicolor/${size}x$size/apps/kamorin.png"
-        kam_expect_eq "the size of the ${size}x$size icon" "${size}x$size" "$(identify -format '%wx%h' "$icon" 2>&1)"
-    fi
+    icon="$PREFIX/share/icons/hicolor/${size}x$size/apps/kamorin.png"
+    kam_expect_eq "the size of the ${size}x$size icon" "${size}x$size" "$(identify -format '%wx%h' "$icon" 2>&1)"
 done
+kam_expect_eq "the icon sizes installed" "128x128 16x16 256x256 32x32 48x48 64x64" \
+    "$(ls "$PREFIX/share/icons/hicolor" | LC_ALL=C sort | paste -sd ' ')"
+grep -qx 'Icon=kamorin' "$PREFIX/share/applications/kamorin.desktop" || kam_fail "the menu entry names another icon"
 grep -q '^Copyright (c) 2026 The Kamorin developers$' "$PREFIX/share/doc/kamorin/LICENSE" ||
     kam_fail "the licence names no copyright holder"
 
