@@ -22,7 +22,7 @@ test_packages=(
   xvfb xserver-xorg-video-dummy                # X servers without a screen for end-to-end tests
   xdotool x11-utils x11-apps imagemagick       # real clicks, window lookup, screenshots
   openbox wmctrl                               # a window manager for minimise and close-button tests
-  desktop-file-utils appstream                 # checks of the installed desktop entry and metainfo
+  desktop-file-utils appstream man-db          # checks of the installed menu entry, metainfo, manuals
   dpkg-dev                                     # dpkg-parsechangelog: the install test's version check
   sgt-puzzles                                  # a peer puzzle game the benchmarks measure against
 )

@@ -58,7 +58,7 @@ version=$(sed -n 's/^project(kamorin VERSION \([0-9.]*\) .*/\1/p' "$SRC/CMakeLis
 [[ -n "$version" ]] || kam_fail "no project version in CMakeLists.txt"
 kam_expect_eq "the game's --version" "kamorin $version" "$("$PREFIX/games/kamorin" --version)"
 kam_expect_eq "the packer's --version" "kamorin-pack $version" "$("$PREFIX/bin/kamorin-pack" --version)"
-kam_expect_eq "the Debian package's version" "$version" "$(dpkg-parsechangelog -l "$SRC/debian/changelog" -S Version)"
+kam_expect_eq "the Debian package's version" "kamorin ($version)" "$(head -n 1 "$SRC/debian/changelog" | cut -d ' ' -f 1-2)"
 grep -q "<release version=\"$version\"" "$PREFIX/share/metainfo/io.github.kamorin.kamorin.metainfo.xml" ||
     kam_fail "the metainfo has no release $version"
 for page in man6/kamorin.6 man1/kamorin-pack.1; do
