@@ -88,8 +88,8 @@ TEST(DisplayScaleTest, CopyMakesEachPixelABlock) {
         for (int32_t scale = 1; scale <= kMaxScale; ++scale) {
             for (int32_t width : {1, 3, 7, 8, 9, 17, 640}) {
                 const int32_t height = 5;
-                const int32_t sourcePitch = width * bytes + 6;
-                const int32_t destPitch = width * scale * bytes + 10;
+                const int32_t sourcePitch = width * bytes + 8;  // rows padded, and aligned to the pixel as on a surface
+                const int32_t destPitch = width * scale * bytes + 12;
                 std::vector<uint8_t> source(static_cast<size_t>(sourcePitch) * height);
                 for (uint8_t& b : source) b = static_cast<uint8_t>(random());
                 std::vector<uint8_t> dest(static_cast<size_t>(destPitch) * height * scale + 16, 0xA5);
