@@ -43,14 +43,13 @@ Rgba Sample(double x, double y) {
     c = Opaque(kBoard);
     constexpr double kInset = 0.11, kGap = 0.035;
     const double cell = (1.0 - 2 * kInset + kGap) / 4;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            if (column == 0 && row == 3) continue;  // the gap
-            const double left = kInset + column * cell, top = kInset + row * cell;
-            if (InRoundedRect(x, y, left, top, left + cell - kGap, top + cell - kGap, cell * 0.16)) {
-                c = Opaque(PieceColour(column, row));
-            }
-        }
+    // Only the piece whose cell holds the point can cover it.
+    const int column = static_cast<int>(std::floor((x - kInset) / cell));
+    const int row = static_cast<int>(std::floor((y - kInset) / cell));
+    if (column < 0 || column > 3 || row < 0 || row > 3 || (column == 0 && row == 3)) return c;  // the gap
+    const double left = kInset + column * cell, top = kInset + row * cell;
+    if (InRoundedRect(x, y, left, top, left + cell - kGap, top + cell - kGap, cell * 0.16)) {
+        c = Opaque(PieceColour(column, row));
     }
     return c;
 }

@@ -45,6 +45,11 @@ bool& CloseRequestPending();
 // message box holds the program up.
 bool& QuitRequested();
 
+// Reading the system's font configuration (dozens of files) starts on a helper thread while the
+// display opens; the first font made waits for it to end, and so does a start that fails.
+void StartFontSetup();
+void FinishFontSetup();
+
 // The scale windows start with: the one asked for, or the desktop's, at which a client area of
 // width x height still fits the screen. Decided once, for the first window: with `made` null
 // (before it exists) without the desktop's resource database, then for good from the database

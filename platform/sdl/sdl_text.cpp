@@ -8,18 +8,34 @@
 
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/common/backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace platform {
+
+// A glyph as TextOut draws it, rendered once and kept with its font: the outline of a text draws
+// every line many times over, and each time the same bitmap goes to a new place.
+struct RenderedGlyph {
+    bool drawn = false;             // the bitmap holds coverage to blend
+    int32_t left = 0, top = 0;      // bitmap offset from the pen and above the baseline
+    int32_t width = 0, height = 0;  // of the coverage, whose rows are `width` bytes apart
+    int32_t advance = 0;            // whole pixels to the next pen position
+    std::vector<uint8_t> coverage;  // 0 nothing .. 255 full
+};
 
 struct Font {
     FT_Face face = nullptr;
     int32_t cellHeight = 0;  // pixels from the top of the cell to its bottom
     int32_t ascent = 0;      // pixels from the top of the cell to the baseline
+    std::unordered_map<char32_t, RenderedGlyph> rendered;  // missing: not rendered yet
+    std::unordered_map<char32_t, int32_t> advances;         // measured advances
+    std::unordered_map<std::string, std::u32string> decoded;  // Shift-JIS runs already decoded
 };
 
 namespace {
@@ -65,6 +81,12 @@ struct TextLibraries {
 TextLibraries& Libraries() {
     static TextLibraries libraries;
     return libraries;
+}
+
+// The font configuration being read on a helper thread; waited for at program exit.
+std::future<void>& FontSetup() {
+    static std::future<void> setup;
+    return setup;
 }
 
 FT_Library Library() { return Libraries().freetype; }
@@ -142,11 +164,70 @@ void SizeForCell(Font* font, int32_t requested) {
 }
 
 int32_t AdvanceOf(Font* font, char32_t c) {
-    if (FT_Load_Char(font->face, c, FT_LOAD_DEFAULT) != 0) return 0;
-    return static_cast<int32_t>((font->face->glyph->advance.x + 32) >> 6);
+    auto known = font->advances.find(c);
+    if (known != font->advances.end()) return known->second;
+    int32_t advance = 0;
+    if (FT_Load_Char(font->face, c, FT_LOAD_DEFAULT) == 0) advance = static_cast<int32_t>((font->face->glyph->advance.x + 32) >> 6);
+    font->advances.emplace(c, advance);
+    return advance;
+}
+
+// The characters of `length` Shift-JIS bytes, decoded once per font and run of bytes.
+const std::u32string& Decoded(Font* font, const char* text, int32_t length) {
+    std::string bytes(text, static_cast<size_t>(length));
+    auto known = font->decoded.find(bytes);
+    if (known != font->decoded.end()) return known->second;
+    std::u32string characters = detail::ShiftJisToUtf32(text, static_cast<size_t>(length));
+    return font->decoded.emplace(std::move(bytes), std::move(characters)).first->second;
+}
+
+// The glyph of `c` rendered by FreeType, or null when the face cannot load it.
+const RenderedGlyph* RenderedOf(Font* font, char32_t c) {
+    auto known = font->rendered.find(c);
+    if (known != font->rendered.end()) return known->second.advance < 0 ? nullptr : &known->second;
+    RenderedGlyph glyph;
+    if (FT_Load_Char(font->face, c, FT_LOAD_RENDER) != 0) {
+        glyph.advance = -1;  // remembered as unloadable
+        font->rendered.emplace(c, std::move(glyph));
+        return nullptr;
+    }
+    FT_GlyphSlot slot = font->face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int32_t w = static_cast<int32_t>(bitmap.width), h = static_cast<int32_t>(bitmap.rows);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    const bool gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY, mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (w > 0 && h > 0 && bitmap.pitch > 0 && (gray || mono)) {
+        glyph.drawn = true;
+        glyph.width = w;
+        glyph.height = h;
+        glyph.coverage.assign(static_cast<size_t>(w) * h, 0);
+        for (int32_t row = 0; row < h; ++row) {
+            const uint8_t* source = bitmap.buffer + static_cast<size_t>(row) * bitmap.pitch;
+            uint8_t* target = glyph.coverage.data() + static_cast<size_t>(row) * w;
+            for (int32_t col = 0; col < w; ++col) {
+                // Embedded one-bit bitmaps have full coverage where a bit is set.
+                target[col] = gray ? source[col] : ((source[col / 8] & (0x80 >> (col % 8))) ? 255 : 0);
+            }
+        }
+    }
+    return &font->rendered.emplace(c, std::move(glyph)).first->second;
 }
 
 }  // namespace
+
+namespace sdl {
+
+void StartFontSetup() {
+    if (!FontSetup().valid()) FontSetup() = std::async(std::launch::async, [] { Libraries(); });
+}
+
+void FinishFontSetup() {
+    if (FontSetup().valid()) FontSetup().wait();
+}
+
+}  // namespace sdl
 
 Font* CreateFont(int32_t height, int32_t, int32_t, int32_t, int32_t weight, uint32_t italic, uint32_t, uint32_t,
                  uint32_t, const char* faceName) {
@@ -176,7 +257,7 @@ void DeleteFont(Font* font) {
 bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int32_t length, int32_t* width, int32_t* height) {
     if (dc == nullptr || dc->font == nullptr || width == nullptr || height == nullptr || length < 0) return false;
     int32_t total = 0;
-    for (char32_t c : detail::ShiftJisToUtf32(text, static_cast<size_t>(length))) total += AdvanceOf(dc->font, c);
+    for (char32_t c : Decoded(dc->font, text, length)) total += AdvanceOf(dc->font, c);
     *width = total;
     *height = dc->font->cellHeight;
     return true;
@@ -185,38 +266,20 @@ bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int32_t length, i
 bool TextOut(DeviceContext* dc, int32_t x, int32_t y, const char* text, int32_t length) {
     if (dc == nullptr || dc->font == nullptr || dc->surface == nullptr || length < 0) return false;
     Font* font = dc->font;
-    std::u32string characters = detail::ShiftJisToUtf32(text, static_cast<size_t>(length));
     if (dc->backgroundMode == OPAQUE) {
         int32_t width = 0, height = 0;
         GetTextExtentPoint32(dc, text, length, &width, &height);
         detail::FillTextBackground(dc->surface, Rect{x, y, x + width, y + height}, dc->backgroundColor);
     }
-    std::vector<uint8_t> expanded;
     int32_t pen = x;
-    for (char32_t c : characters) {
-        if (FT_Load_Char(font->face, c, FT_LOAD_RENDER) != 0) continue;
-        FT_GlyphSlot glyph = font->face->glyph;
-        const FT_Bitmap& bitmap = glyph->bitmap;
-        const int32_t w = static_cast<int32_t>(bitmap.width), h = static_cast<int32_t>(bitmap.rows);
-        if (w > 0 && h > 0) {
-            const uint8_t* coverage = bitmap.buffer;
-            int32_t pitch = bitmap.pitch;
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-                // Embedded one-bit bitmaps: expand to full coverage.
-                expanded.assign(static_cast<size_t>(w) * h, 0);
-                for (int32_t row = 0; row < h; ++row)
-                    for (int32_t col = 0; col < w; ++col)
-                        if (bitmap.buffer[row * bitmap.pitch + col / 8] & (0x80 >> (col % 8)))
-                            expanded[static_cast<size_t>(row) * w + col] = 255;
-                coverage = expanded.data();
-                pitch = w;
-            }
-            if (pitch > 0 && (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO)) {
-                detail::BlendCoverage(dc->surface, pen + glyph->bitmap_left, y + font->ascent - glyph->bitmap_top,
-                                      coverage, w, h, pitch, dc->textColor);
-            }
+    for (char32_t c : Decoded(font, text, length)) {
+        const RenderedGlyph* glyph = RenderedOf(font, c);
+        if (glyph == nullptr) continue;
+        if (glyph->drawn) {
+            detail::BlendCoverage(dc->surface, pen + glyph->left, y + font->ascent - glyph->top, glyph->coverage.data(),
+                                  glyph->width, glyph->height, glyph->width, dc->textColor);
         }
-        pen += static_cast<int32_t>((glyph->advance.x + 32) >> 6);
+        pen += glyph->advance;
     }
     return true;
 }
