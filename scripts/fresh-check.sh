@@ -75,7 +75,9 @@ run_once() {
   if ((status != 0)); then result="FAIL (exit $status)"; fi
   printf 'fresh-check: %s: make test JOBS=%s, %d min %02d s: %s (log %s)\n' "$label" "$run_jobs" \
     $((elapsed / 60)) $((elapsed % 60)) "$result" "$log"
-  if ((status != 0)); then grep -E 'FAIL|Failed|Error|error:' "$log" | head -n 20 | sed 's/^/    /'; fi
+  if ((status != 0)); then
+    grep -E '\*\*\*Failed|^FAIL|make: \*\*\*|error:' "$log" | sed 's/ \.\.\.*/ /; s/^ */    /' | head -n 20
+  fi
   return "$status"
 }
 
