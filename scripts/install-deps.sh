@@ -23,7 +23,6 @@ test_packages=(
   xdotool x11-utils x11-apps imagemagick       # real clicks, window lookup, screenshots
   openbox wmctrl                               # a window manager for minimise and close-button tests
   desktop-file-utils appstream man-db          # checks of the installed menu entry, metainfo, manuals
-  dpkg-dev                                     # dpkg-parsechangelog: the install test's version check
   sgt-puzzles                                  # a peer puzzle game the benchmarks measure against
 )
 
