@@ -9,6 +9,7 @@ set -euo pipefail
 run_packages=(
   cmake g++ make pkg-config                    # the build
   libsdl2-dev libx11-dev                       # window, input, audio; the dialog type of message boxes
+  libxdamage-dev                               # the start-up probe (bench/startup.sh) sees the first frame drawn
   libfreetype-dev libfontconfig-dev            # glyphs and font lookup
   fonts-ipafont-gothic                         # a Japanese gothic face for the game's texts
   libpng-dev                                   # PNG input and output of the packer and tests

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Where the game's window goes, its icon, and what happens without a display: under openbox a started game
-# puts the window's frame (title bar included) at (100, 0), and the window can still be dragged by
-# its title bar; with DISPLAY unset or naming no server the game says so in one line on the error
-# stream and ends with exit code 1 at once, while --help still answers.
+# Where the game's window goes, its icon, and what happens without a display: under openbox a
+# started game puts the window's frame (title bar included) at (100, 0), and the window can still
+# be dragged by its title bar; the window carries the game's icon; with DISPLAY unset or naming no
+# server the game says so in one line on the error stream and ends with exit code 1 at once, and
+# so does SDL's offscreen driver; --help still answers.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_err come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -101,6 +102,11 @@ no_display() {
 no_display "DISPLAY unset" "kamorin: cannot open a window: DISPLAY is not set" env -u DISPLAY -u WAYLAND_DISPLAY
 no_display "DISPLAY naming no server" "kamorin: cannot open a window on the display :65000: x11 not available" \
     env -u WAYLAND_DISPLAY DISPLAY=:65000
+# A display there, but only SDL's drawing-nowhere driver asked for: no window anyone could see.
+kam_start_xvfb 24
+no_display "SDL's offscreen driver" "kamorin: cannot open a window on the display $DISPLAY: SDL found no display server" \
+    env SDL_VIDEODRIVER=offscreen
+kam_stop_server
 kam_spawn help env -u DISPLAY "$GAME" --help
 kam_wait_exit "$help_pid" 10 || kam_fail "--help did not end"
 kam_expect_eq "--help without a display: exit code" 0 "$KAM_EXIT"
