@@ -23,7 +23,8 @@ cores=$(nproc)
 GAME_CORE=$((cores > 2 ? 1 : 0))
 PEER_CORE=$((cores > 2 ? 2 : cores - 1))
 
-kam_start_xorg_dummy || kam_start_xvfb 24
+zero_hz=0
+kam_start_xorg_dummy || { kam_start_xvfb 24; zero_hz=1; }
 kam_start_wm
 
 # One line per thread: "TID NAME SWITCHES CPU_NS" (voluntary + involuntary switches; run time from
@@ -71,9 +72,10 @@ kam_spawn game env SDL_AUDIODRIVER=dummy taskset -c "$GAME_CORE" "$GAME"
 popd >/dev/null || true
 kam_spawn peer taskset -c "$PEER_CORE" "$PEER"
 
-game_wid=$(kam_find_window Kamorin 20) || kam_fail "no game window"
-kam_dismiss_all_boxes >/dev/null || kam_fail "a message box would not go away"
-peer_wid=$(kam_find_window Fifteen 20) || kam_fail "no fifteen window"
+game_wid=$(kam_find_window Kamorin 20 "$game_pid") || kam_fail "no game window"
+# At 0 Hz the game first says that the refresh rate is too low.
+if ((zero_hz)); then kam_dismiss_boxes game 1 || kam_fail "the refresh-rate message would not go away"; fi
+peer_wid=$(kam_find_window Fifteen 20 "$peer_pid") || kam_fail "no fifteen window"
 # Side by side: the peer to the right of the game, so that clicks on the game reach it.
 xdotool windowmove "$peer_wid" 800 0
 # Let both settle after start-up before anything is counted.

@@ -25,7 +25,7 @@ kam_spawn game env SDL_AUDIODRIVER=dummy "$GAME"
 popd >/dev/null || true
 game_wid=$(kam_find_window Kamorin 20 "$game_pid") || kam_fail "no game window"
 # At 0 Hz the game first says that the refresh rate is too low.
-((zero_hz)) && kam_dismiss_boxes game 1
+if ((zero_hz)); then kam_dismiss_boxes game 1 || kam_fail "the refresh-rate message would not go away"; fi
 kam_spawn peer "$PEER"
 peer_wid=$(kam_find_window Fifteen 20 "$peer_pid") || kam_fail "no fifteen window"
 xdotool windowmove "$peer_wid" 800 0
