@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real present path under X servers: the copy onto the window surface at depth 24 and 16
 # (Xvfb), and paced frames of a move at 60 Hz (Xorg with the dummy driver, when installed), at
-# client areas of 640 x 720, 1280 x 1440 and 1920 x 2160 and at the platform's scales 2 and 3.
+# client areas of 640 x 720, 1280 x 1440 and 1920 x 2160 and at the platform's scales 2 and 3, and
+# the cost of one pump of an empty message queue.
 #
 #   bench/present.sh BUILD_FOLDER
 # shellcheck source=tests/e2e/lib.sh
@@ -25,6 +26,7 @@ for depth in 24 16; do
 done
 
 if kam_start_xorg_dummy 3840x2400; then
+    run pump 640 720
     run frames 640 720
     run frames 1280 1440
     run frames 1920 2160

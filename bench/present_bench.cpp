@@ -5,6 +5,8 @@
 //   present_bench copy WIDTH HEIGHT [SCALE]
 //       times the centred copy and the bar fills onto the primary surface, beside memcpy of the
 //       frame's bytes in the same loop; prints ms per frame and the ratio to memcpy
+//   present_bench pump WIDTH HEIGHT
+//       times one pump of an empty message queue (what the frame wait's spin repeats)
 //   present_bench frames WIDTH HEIGHT [SCALE]
 //       presents moves of five paced frames each (as the game does) and prints the process's CPU
 //       per presented frame and how many frame intervals of a move exceeded one refresh period
@@ -146,11 +148,27 @@ int Frames(Setup& setup, int32_t width, int32_t height, int32_t scale) {
     return 0;
 }
 
+// One pump of an empty queue, as the frame wait's spin repeats it until its time is up.
+int EmptyPumps() {
+    Pump();
+    const int rounds = 200000;
+    const double cpu0 = ProcessCpuSeconds();
+    auto t0 = Clock::now();
+    platform::Message message;
+    int taken = 0;
+    for (int i = 0; i < rounds; ++i) taken += platform::PeekMessage(&message) ? 1 : 0;
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    std::printf("pump of an empty queue: %.2f us wall, %.2f us CPU (%d messages came meanwhile)\n",
+                wall * 1e6 / rounds, cpu * 1e6 / rounds, taken);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: present_bench copy|frames WIDTH HEIGHT [SCALE]\n");
+        std::fprintf(stderr, "usage: present_bench copy|pump|frames WIDTH HEIGHT [SCALE]\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -161,7 +179,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "present_bench: no display to present on\n");
         return 1;
     }
-    const int result = mode == "copy" ? Copy(setup, width, height, scale) : Frames(setup, width, height, scale);
+    const int result = mode == "copy"   ? Copy(setup, width, height, scale)
+                       : mode == "pump" ? EmptyPumps()
+                                        : Frames(setup, width, height, scale);
     DDReleaseDisplay(setup.context);
     DDRelease(setup.context);
     platform::DestroyWindow(setup.window);
