@@ -9,6 +9,7 @@
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(cd "${1:?usage: test_box.sh BUILD_DIR}" && pwd) || exit 1
+kam_use_build "$BUILD"
 GAME="$BUILD/kamorin"
 DATA="$BUILD/data"
 PROBE="$BUILD/probe_box_text"

@@ -6,6 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(cd "${1:?usage: test_fonts.sh BUILD_DIR}" && pwd) || exit 1
+kam_use_build "$BUILD"
 GAME="$BUILD/kamorin"
 DATA="$BUILD/data"
 [[ -x "$GAME" ]] || kam_fail "$GAME is not built"

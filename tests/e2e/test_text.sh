@@ -8,6 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(cd "${1:?usage: test_text.sh BUILD_DIR}" && pwd) || exit 1
+kam_use_build "$BUILD"
 PROBE="$BUILD/probe_text_pixels"
 [[ -x "$PROBE" ]] || kam_fail "$PROBE is not built"
 
