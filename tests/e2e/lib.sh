@@ -23,11 +23,10 @@
 #   kam_window_class WID             the instance name of the window's WM_CLASS
 #   kam_running PID                  whether the process still runs (a zombie has ended)
 #   kam_box_lines FILE               how many "message box [TITLE]: TEXT" lines a program's stderr holds
-#   kam_box_windows PID [CHILD]      ids of the program's viewable message boxes (with CHILD, the box
-#                                    SDL forked into that child too)
+#   kam_box_windows PID              ids of the program's viewable message boxes
 #   kam_next_box NAME [TIMEOUT]      waits for the next message box of the spawned program NAME: sets
 #                                    KAM_BOX_NUMBER (1 for its first box), KAM_BOX_WID, KAM_BOX_TITLE
-#                                    and KAM_BOX_TEXT (from its stderr line; empty without one)
+#                                    and KAM_BOX_TEXT (from its stderr line)
 #   kam_close_box NAME [TIMEOUT]     presses Return in that box and waits until that box has closed
 #   kam_dismiss_boxes NAME COUNT [TIMEOUT]  the next COUNT boxes of NAME in turn; KAM_BOX_TITLES is
 #                                    "[TITLE]" for each, in order
@@ -372,14 +371,12 @@ kam_window_class() {
 }
 
 # ---- message boxes ----------------------------------------------------------------------------
-# A program says each box it opens with one stderr line, "message box [TITLE]: TEXT". Its box is
-# the viewable dialog window whose _NET_WM_PID is the program's. SDL's own boxes (the program's
-# boxes before it drew them itself) run in a forked child of the program and carry no _NET_WM_PID:
-# such a box is the child's, and it is gone when the child has ended. A box is never told apart by
-# its X id alone: the server gives a closed client's ids to the next one.
+# A program says each box it opens with one stderr line, "message box [TITLE]: TEXT", and the box
+# is the viewable dialog window whose _NET_WM_PID is the program's. One program never gives a
+# closed box's X id to its next box; across programs ids are not to be trusted (the server gives a
+# closed client's ids to the next one), so a box is always known by its program and its number.
 
 KAM_BOX_WID=''
-KAM_BOX_CHILD=''
 KAM_BOX_NUMBER=0
 KAM_BOX_TITLE=''
 KAM_BOX_TEXT=''
@@ -397,25 +394,11 @@ kam_running() {
     [[ "$(ps -o stat= -p "$1" 2>/dev/null)" != Z* ]]
 }
 
-# The forked child that shows one of SDL's own boxes for the program PID, if one runs.
-kam_box_child() {
-    local pid=$1 comm child
-    comm=$(ps -o comm= -p "$pid" 2>/dev/null) || return 1
-    for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
-        if [[ "$(ps -o comm= -p "$child" 2>/dev/null)" == "$comm" ]] && kam_running "$child"; then
-            echo "$child"
-            return 0
-        fi
-    done
-    return 1
-}
-
 kam_box_windows() {
-    local pid=$1 forked=${2:-} id owner
+    local pid=$1 id
     for id in $(xwininfo -root -tree 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
         xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG' || continue
-        owner=$(xprop -id "$id" _NET_WM_PID 2>/dev/null)
-        if [[ "$owner" == *" = $pid" || (-n "$forked" && "$owner" != *" = "*) ]] && kam_is_viewable "$id"; then
+        if [[ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null)" == *" = $pid" ]] && kam_is_viewable "$id"; then
             echo "$id"
         fi
     done
@@ -426,15 +409,14 @@ kam_next_box() {
     local pid_var="${name}_pid" err_var="${name}_err"
     local pid=${!pid_var} err=${!err_var}
     local number=$((${KAM_BOXES_CLOSED[$name]:-0} + 1)) last=${KAM_BOX_LAST_WID[$name]:-}
-    local deadline=$((SECONDS + timeout)) child lines wid line
+    local deadline=$((SECONDS + timeout)) lines wid line
     while :; do
-        child=$(kam_box_child "$pid") || child=''
         lines=$(kam_box_lines "$err")
         wid=''
-        if ((lines >= number)) || [[ -n "$child" ]]; then
-            wid=$(kam_box_windows "$pid" "$child")
-            # The program's own boxes never take the id of its last box again; a forked one may.
-            if [[ -z "$child" && -n "$last" ]]; then wid=$(grep -vx -- "$last" <<<"$wid") || true; fi
+        if ((lines >= number)); then
+            # Not the last box's window, should it still be on its way out.
+            wid=$(kam_box_windows "$pid")
+            if [[ -n "$last" ]]; then wid=$(grep -vx -- "$last" <<<"$wid") || true; fi
             wid=${wid%%$'\n'*}
         fi
         [[ -n "$wid" ]] && break
@@ -444,23 +426,17 @@ kam_next_box() {
         fi
         if ((SECONDS >= deadline)); then
             kam_note "no message box $number of $name within $timeout s: $lines box lines," \
-                "box child '${child}', its dialogs: '$(kam_box_windows "$pid" x | tr '\n' ' ')'"
+                "its dialogs: '$(kam_box_windows "$pid" | tr '\n' ' ')'"
             return 1
         fi
         sleep 0.1
     done
     KAM_BOX_WID=$wid
-    KAM_BOX_CHILD=$child
     KAM_BOX_NUMBER=$number
-    if ((lines >= number)); then
-        line=$(grep '^message box \[' "$err" | sed -n "${number}p")
-        line=${line#message box [}
-        KAM_BOX_TITLE=${line%%]: *}
-        KAM_BOX_TEXT=${line#*]: }
-    else
-        KAM_BOX_TITLE=$(kam_window_title "$wid")
-        KAM_BOX_TEXT=''
-    fi
+    line=$(grep '^message box \[' "$err" | sed -n "${number}p")
+    line=${line#message box [}
+    KAM_BOX_TITLE=${line%%]: *}
+    KAM_BOX_TEXT=${line#*]: }
     return 0
 }
 
@@ -469,14 +445,9 @@ kam_close_box() {
     local pid_var="${name}_pid"
     local pid=${!pid_var} deadline=$((SECONDS + timeout))
     xdotool key --window "$KAM_BOX_WID" Return 2>/dev/null || true
-    while kam_running "$pid"; do
-        if [[ -n "$KAM_BOX_CHILD" ]]; then
-            kam_running "$KAM_BOX_CHILD" || break
-        else
-            kam_is_viewable "$KAM_BOX_WID" || break
-        fi
+    while kam_running "$pid" && kam_is_viewable "$KAM_BOX_WID"; do
         if ((SECONDS >= deadline)); then
-            kam_note "message box $KAM_BOX_NUMBER of $name ($KAM_BOX_WID, child '$KAM_BOX_CHILD') still open after $timeout s"
+            kam_note "message box $KAM_BOX_NUMBER of $name ($KAM_BOX_WID) still open after $timeout s"
             return 1
         fi
         sleep 0.1
@@ -503,11 +474,9 @@ kam_expect_boxes() {
     local lines
     kam_expect_eq "message boxes of $name closed" "$count" "${KAM_BOXES_CLOSED[$name]:-0}"
     lines=$(kam_box_lines "${!err_var}")
-    # A program that writes no box lines (SDL's own boxes) is counted by the boxes closed alone.
-    if ((lines > 0)); then kam_expect_eq "message boxes $name opened" "$count" "$lines"; fi
+    kam_expect_eq "message boxes $name opened" "$count" "$lines"
     if kam_running "${!pid_var}"; then
-        [[ -z "$(kam_box_windows "${!pid_var}" "$(kam_box_child "${!pid_var}")")" ]] ||
-            kam_fail "a message box of $name is still open"
+        [[ -z "$(kam_box_windows "${!pid_var}")" ]] || kam_fail "a message box of $name is still open"
     fi
     return 0
 }
