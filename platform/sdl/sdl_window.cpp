@@ -76,6 +76,9 @@ bool EnsureVideo() {
         ReportNoDisplay("SDL found no display server");
         return false;
     }
+    // The window list is made before the exit step is registered, so that it is still there when
+    // that step runs (what is made later is destroyed earlier).
+    (void)LiveWindows();
     static const bool quitAtExit = std::atexit(QuitVideo) == 0;
     (void)quitAtExit;
     return true;
