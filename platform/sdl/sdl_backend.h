@@ -50,6 +50,9 @@ bool& QuitRequested();
 void StartFontSetup();
 void FinishFontSetup();
 
+// From now on a lost display connection ends the program with one line and exit code 1.
+void WatchDisplayLoss();
+
 // The scale windows start with: the one asked for, or the desktop's, at which a client area of
 // width x height still fits the screen. Decided once, for the first window: with `made` null
 // (before it exists) without the desktop's resource database, then for good from the database

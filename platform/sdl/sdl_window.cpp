@@ -79,6 +79,7 @@ bool EnsureVideo() {
     // The window list is made before the exit step is registered, so that it is still there when
     // that step runs (what is made later is destroyed earlier).
     (void)LiveWindows();
+    WatchDisplayLoss();
     static const bool quitAtExit = std::atexit(QuitVideo) == 0;
     (void)quitAtExit;
     return true;

@@ -3,7 +3,8 @@
 # started game puts the window's frame (title bar included) at (100, 0), and the window can still
 # be dragged by its title bar; the window carries the game's icon; with DISPLAY unset or naming no
 # server the game says so in one line on the error stream and ends with exit code 1 at once, and
-# so does SDL's offscreen driver; --help still answers.
+# so does SDL's offscreen driver; a display that goes away under the game ends it with 1 and one
+# line; --help still answers.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_err come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -107,6 +108,19 @@ no_display "DISPLAY naming no server" "kamorin: cannot open a window on the disp
 kam_start_xvfb 24
 no_display "SDL's offscreen driver" "kamorin: cannot open a window on the display $DISPLAY: SDL found no display server" \
     env SDL_VIDEODRIVER=offscreen
+kam_stop_server
+# The display going away under a running game: one line and exit code 1, no crash on the way out.
+kam_start_xvfb 24
+pushd "$DATA" >/dev/null || kam_fail "no $DATA"
+kam_spawn lost env SDL_AUDIODRIVER=dummy "$GAME"
+popd >/dev/null || true
+kam_next_box lost 10 || kam_fail "no refresh-rate box before the display went away"
+kam_close_box lost || kam_fail "the refresh-rate box did not go away"
+kill -TERM "${KAM_SERVER_PIDS[-1]}"
+kam_wait_exit "$lost_pid" 10 || kam_fail "the game did not end when its display went away"
+kam_expect_eq "exit code when the display went away" 1 "$KAM_EXIT"
+kam_expect_eq "the last line when the display went away" "kamorin: the connection to the display was lost" \
+    "$(tail -n 1 "$lost_err")"
 kam_stop_server
 kam_spawn help env -u DISPLAY "$GAME" --help
 kam_wait_exit "$help_pid" 10 || kam_fail "--help did not end"
