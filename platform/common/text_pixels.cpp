@@ -1,5 +1,6 @@
 // Writing glyph coverage and text backgrounds into off-screen surfaces of either depth.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/common/backend.h"
 #include "platform/common/pixels.h"
@@ -9,7 +10,6 @@ namespace {
 
 Rgb FromColorRef(uint32_t color) { return Rgb{color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF}; }
 
-Rgb ReadRgb(const uint8_t* p, uint32_t bits) { return PixelToRgb(ReadPixel(p, 0, bits), bits); }
 void WriteRgb(uint8_t* p, uint32_t bits, Rgb c) { WritePixel(p, 0, bits, RgbToPixel(c, bits)); }
 
 bool Writable(const Surface* surface) {
@@ -17,28 +17,95 @@ bool Writable(const Surface* surface) {
            !surface->pixels.empty();
 }
 
+// The ink as BlendPixel uses it: its channels, its stored value, and at 32 bits its red and blue
+// together (0x00RR00BB) and its green in place (0x0000GG00).
+struct Ink {
+    Rgb rgb;
+    uint32_t pixel;
+    uint32_t redBlue, green;
+};
+
+// One pixel of a depth under coverage a: 0 leaves it alone, 255 stores the ink, anything between
+// mixes each 8-bit channel as (ink * a + old * (255 - a) + 127) / 255.
+template <uint32_t Bits>
+inline void BlendPixel(uint8_t* p, uint32_t a, const Ink& ink);
+
+template <>
+inline void BlendPixel<16>(uint8_t* p, uint32_t a, const Ink& ink) {
+    if (a == 0) return;
+    if (a == 255) {
+        WritePixel(p, 0, 16, ink.pixel);
+        return;
+    }
+    const Rgb old = PixelToRgb(ReadPixel(p, 0, 16), 16);
+    const uint32_t rest = 255 - a;
+    const Rgb mixed{(ink.rgb.r * a + old.r * rest + 127) / 255, (ink.rgb.g * a + old.g * rest + 127) / 255,
+                    (ink.rgb.b * a + old.b * rest + 127) / 255};
+    WritePixel(p, 0, 16, RgbToPixel(mixed, 16));
+}
+
+// At 32 bits red and blue are mixed side by side in one word, 16 bits each: a channel's sum is at
+// most 255 * 255 + 127, so neither spills into the other, and t / 255 is (t + 1 + (t >> 8)) >> 8
+// for every t below 65535.
+template <>
+inline void BlendPixel<32>(uint8_t* p, uint32_t a, const Ink& ink) {
+    if (a == 0) return;
+    if (a == 255) {
+        WritePixel(p, 0, 32, ink.pixel);
+        return;
+    }
+    const uint32_t old = ReadPixel(p, 0, 32);
+    const uint32_t rest = 255 - a;
+    const uint32_t redBlue = (old & 0xFF00FFu) * rest + ink.redBlue * a + 0x7F007Fu;
+    const uint32_t green = (old & 0xFF00u) * rest + ink.green * a + 0x7F00u;
+    const uint32_t mixedRedBlue = ((redBlue + 0x10001u + ((redBlue >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    const uint32_t mixedGreen = ((green + 0x100u + ((green >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+    WritePixel(p, 0, 32, mixedRedBlue | mixedGreen);
+}
+
+// One row of coverage blended into one row of pixels. The ink's forms are worked out once by the
+// caller, and empty coverage is skipped eight bytes at a time, since most
+// of a glyph's box is empty.
+template <uint32_t Bits>
+void BlendRow(uint8_t* line, const uint8_t* coverage, int32_t count, const Ink& ink) {
+    constexpr size_t kBytes = Bits / 8;
+    int32_t col = 0;
+    for (; col + 8 <= count; col += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, coverage + col, 8);
+        if (eight == 0) continue;
+        for (int32_t i = col; i < col + 8; ++i) {
+            BlendPixel<Bits>(line + static_cast<size_t>(i) * kBytes, coverage[i], ink);
+        }
+    }
+    for (; col < count; ++col) BlendPixel<Bits>(line + static_cast<size_t>(col) * kBytes, coverage[col], ink);
+}
+
 }  // namespace
 
 void BlendCoverage(Surface* surface, int32_t x, int32_t y, const uint8_t* coverage, int32_t width, int32_t height,
                    int32_t pitch, uint32_t color) {
     if (!Writable(surface) || coverage == nullptr) return;
-    const uint32_t bytes = surface->bitsPerPixel / 8;
-    const Rgb ink = FromColorRef(color);
-    const int32_t w = static_cast<int32_t>(surface->width), h = static_cast<int32_t>(surface->height);
-    for (int32_t row = std::max(0, -y); row < height && y + row < h; ++row) {
-        uint8_t* line = surface->pixels.data() + static_cast<size_t>(y + row) * surface->pitch;
-        for (int32_t col = std::max(0, -x); col < width && x + col < w; ++col) {
-            uint32_t a = coverage[static_cast<size_t>(row) * pitch + col];
-            if (a == 0) continue;
-            uint8_t* p = line + static_cast<size_t>(x + col) * bytes;
-            if (a == 255) {
-                WriteRgb(p, surface->bitsPerPixel, ink);
-                continue;
-            }
-            Rgb old = ReadRgb(p, surface->bitsPerPixel);
-            Rgb mixed{(ink.r * a + old.r * (255 - a) + 127) / 255, (ink.g * a + old.g * (255 - a) + 127) / 255,
-                      (ink.b * a + old.b * (255 - a) + 127) / 255};
-            WriteRgb(p, surface->bitsPerPixel, mixed);
+    const uint32_t bits = surface->bitsPerPixel;
+    const Rgb rgb = FromColorRef(color);
+    const Ink ink{rgb, RgbToPixel(rgb, bits), (rgb.r << 16) | rgb.b, rgb.g << 8};
+    const int64_t w = surface->width, h = surface->height;
+    // The part of the bitmap that lies on the surface, in the bitmap's own columns and rows.
+    const int64_t firstCol = std::max<int64_t>(0, -static_cast<int64_t>(x));
+    const int64_t endCol = std::min<int64_t>(width, w - x);
+    const int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
+    const int64_t endRow = std::min<int64_t>(height, h - y);
+    if (firstCol >= endCol || firstRow >= endRow) return;
+    const int32_t count = static_cast<int32_t>(endCol - firstCol);
+    const size_t bytes = bits / 8;
+    for (int64_t row = firstRow; row < endRow; ++row) {
+        uint8_t* line = surface->pixels.data() + static_cast<size_t>(y + row) * surface->pitch +
+                        static_cast<size_t>(x + firstCol) * bytes;
+        const uint8_t* source = coverage + static_cast<size_t>(row) * pitch + static_cast<size_t>(firstCol);
+        if (bits == 16) {
+            BlendRow<16>(line, source, count, ink);
+        } else {
+            BlendRow<32>(line, source, count, ink);
         }
     }
 }
