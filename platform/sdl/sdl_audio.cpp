@@ -4,6 +4,10 @@
 // converted samples, the play cursor and the playing flag, and every change to those (and to
 // the device's list of buffers) happens under the device's lock.
 //
+// A filled sound is converted later, off the way to the first frame: when the main thread is
+// about to wait for events with nothing else to do, or at once when it is played (or placed)
+// first. Until then it is kept as it was filled.
+//
 // A device with nothing to play costs nothing: once the last sound has ended and a few periods
 // of silence have followed it out, the audio thread waits inside the callback until the next
 // play (or the close) wakes it. SDL's own pause would not do: a paused device still runs its
@@ -19,6 +23,7 @@
 
 #include "platform/common/backend.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace platform {
 
@@ -32,6 +37,7 @@ struct SoundBuffer {
     std::vector<int16_t> converted;  // the same sound in the device's format
     size_t cursor = 0;               // next sample of `converted` to be mixed
     bool playing = false;
+    bool unconverted = false;        // filled since `converted` was made (main thread only)
 };
 
 struct SoundDevice {
@@ -60,6 +66,17 @@ SDL_AudioFormat SourceFormat(const WaveFormat& format) {
 // Periods of silence written after the last sound ends, so the device's queue runs out on
 // silence rather than on the sound's last samples.
 constexpr int32_t kTrailingSilentPeriods = 4;
+
+// Filled buffers still to be converted, oldest first (main thread only).
+std::vector<SoundBuffer*>& Unconverted() {
+    static std::vector<SoundBuffer*> buffers;
+    return buffers;
+}
+
+void ForgetUnconverted(SoundBuffer* buffer) {
+    auto& list = Unconverted();
+    list.erase(std::remove(list.begin(), list.end(), buffer), list.end());
+}
 
 bool AnyPlaying(const SoundDevice* device) {
     for (const auto& buffer : device->buffers) {
@@ -188,9 +205,12 @@ Result LockSoundBuffer(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, voi
     return DS_OK;
 }
 
-Result UnlockSoundBuffer(SoundBuffer* buffer, void* part1, uint32_t, void*, uint32_t) {
-    if (buffer == nullptr || part1 == nullptr) return DSERR_INVALIDPARAM;
-    // The whole sound is converted once, now that it is filled; the mixer then only adds.
+namespace {
+
+// The whole filled sound in the device's format, made once; the mixer then only adds. A
+// conversion that fails leaves the buffer unconverted, to be tried again when it is played.
+Result Convert(SoundBuffer* buffer) {
+    ForgetUnconverted(buffer);
     const SDL_AudioSpec& output = buffer->device->output;
     SDL_AudioStream* stream =
         SDL_NewAudioStream(SourceFormat(buffer->format), static_cast<Uint8>(buffer->format.channels),
@@ -225,7 +245,28 @@ Result UnlockSoundBuffer(SoundBuffer* buffer, void* part1, uint32_t, void*, uint
         buffer->converted.swap(converted);
         buffer->cursor = std::min(buffer->cursor, buffer->converted.size());
     });
+    buffer->unconverted = false;
     return DS_OK;  // the old samples are freed here, outside the lock
+}
+
+// A buffer about to be played or placed has its samples ready.
+Result EnsureConverted(SoundBuffer* buffer) {
+    return buffer->unconverted ? Convert(buffer) : DS_OK;
+}
+
+}  // namespace
+
+Result UnlockSoundBuffer(SoundBuffer* buffer, void* part1, uint32_t, void*, uint32_t) {
+    if (buffer == nullptr || part1 == nullptr) return DSERR_INVALIDPARAM;
+    // A sound refilled while it plays goes on playing the new samples from where it is.
+    bool playing = false;
+    Locked(buffer->device, [&] { playing = buffer->playing; });
+    if (playing) return Convert(buffer);
+    if (!buffer->unconverted) {
+        buffer->unconverted = true;
+        Unconverted().push_back(buffer);
+    }
+    return DS_OK;
 }
 
 Result RestoreSoundBuffer(SoundBuffer* buffer) {
@@ -240,6 +281,7 @@ Result StopSoundBuffer(SoundBuffer* buffer) {
 
 Result SetSoundBufferPosition(SoundBuffer* buffer, uint32_t position) {
     if (buffer == nullptr || position >= buffer->pcm.size()) return DSERR_INVALIDPARAM;
+    if (Result ready = EnsureConverted(buffer); ready != DS_OK) return ready;
     // A byte position of the filled sound, as the frame it falls in after conversion.
     const SDL_AudioSpec& output = buffer->device->output;
     uint64_t frame = position / buffer->format.blockAlign * static_cast<uint64_t>(output.freq) /
@@ -252,6 +294,7 @@ Result SetSoundBufferPosition(SoundBuffer* buffer, uint32_t position) {
 
 Result PlaySoundBuffer(SoundBuffer* buffer, uint32_t reserved, uint32_t, uint32_t flags) {
     if (buffer == nullptr || reserved != 0 || flags != 0) return DSERR_INVALIDPARAM;
+    if (Result ready = EnsureConverted(buffer); ready != DS_OK) return ready;
     Locked(buffer->device, [&] { buffer->playing = true; });
     buffer->device->wake.notify_one();
     return DS_OK;
@@ -259,6 +302,10 @@ Result PlaySoundBuffer(SoundBuffer* buffer, uint32_t reserved, uint32_t, uint32_
 
 void ReleaseSoundDevice(SoundDevice* device) {
     if (device == nullptr) return;
+    // Its buffers go with it, converted or not.
+    auto& list = Unconverted();
+    auto mine = [&](const SoundBuffer* buffer) { return buffer->device == device; };
+    list.erase(std::remove_if(list.begin(), list.end(), mine), list.end());
     // The close takes SDL's device lock, which a sleeping callback holds: wake it first.
     Locked(device, [&] { device->closing = true; });
     device->wake.notify_one();
@@ -267,4 +314,13 @@ void ReleaseSoundDevice(SoundDevice* device) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace sdl {
+
+bool ConvertOneSound() {
+    if (Unconverted().empty()) return false;
+    Convert(Unconverted().front());  // one that fails is tried again, and reported, when played
+    return true;
+}
+
+}  // namespace sdl
 }  // namespace platform

@@ -50,6 +50,10 @@ bool& QuitRequested();
 void StartFontSetup();
 void FinishFontSetup();
 
+// Converts the oldest filled sound still kept as it was filled to the sound device's format;
+// false when there was none. The event wait calls it before it blocks.
+bool ConvertOneSound();
+
 // From now on a lost display connection ends the program with one line and exit code 1.
 void WatchDisplayLoss();
 

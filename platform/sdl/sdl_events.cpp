@@ -158,8 +158,13 @@ void PollEvents(bool wait) {
     while (SDL_PollEvent(&event)) Take(event);
     // Waiting needs a window for anything to come from; without one the caller would hang. The
     // wait has no timeout: X events, events pushed from any thread and the quit that SIGTERM or
-    // SIGINT becomes all wake it, and nothing else should.
+    // SIGINT becomes all wake it, and nothing else should. Before it blocks, the time is spent on
+    // the sounds still to be converted, one at a time, looking for events after each.
     while (wait && Queue().size() <= before && !sdl::LiveWindows().empty()) {
+        if (sdl::ConvertOneSound()) {
+            while (SDL_PollEvent(&event)) Take(event);
+            continue;
+        }
         if (SDL_WaitEvent(&event)) {
             Take(event);
             while (SDL_PollEvent(&event)) Take(event);

@@ -1,0 +1,116 @@
+// Sound effects converted while the program waits for events, played through the real SDL device.
+//
+//   probe_sound_wait play FOLDER   writes the effects of probe_sound into FOLDER and plays its
+//                                  timeline, with effect A converted as the event wait does before
+//                                  it blocks and effect B left to be converted when first played;
+//                                  first, a device closed with a sound still unconverted must
+//                                  leave nothing behind to convert (exit 3: no device, 1: fault)
+//
+// `probe_sound check RAW` then checks the device's output: it must be the same as when every
+// effect is converted at once.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assets/bytes.h"
+#include "assets/descramble.h"
+#include "assets/sound.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+bool WriteSoundFile(const std::string& path, uint16_t channels, uint32_t rate, uint16_t bits,
+                    const std::vector<uint8_t>& plain) {
+    uint16_t align = static_cast<uint16_t>(channels * bits / 8);
+    std::vector<uint8_t> out;
+    PutLe32(&out, static_cast<uint32_t>(plain.size()));
+    PutLe16(&out, 1);
+    PutLe16(&out, channels);
+    PutLe32(&out, rate);
+    PutLe32(&out, rate * align);
+    PutLe16(&out, align);
+    PutLe16(&out, bits);
+    PutLe16(&out, 0);
+    for (size_t i = 0; i < plain.size(); ++i) out.push_back(ScrambleByte(plain[i], static_cast<uint32_t>(i)));
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file);
+}
+
+void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+int Play(const std::string& folder) {
+    std::vector<uint8_t> a;  // ten plateaus of 80 ms at 1000, 2000 .. 10000, 16-bit mono, 22050 Hz
+    for (int p = 1; p <= 10; ++p) {
+        for (int i = 0; i < 22050 * 80 / 1000; ++i) PutLe16(&a, static_cast<uint16_t>(p * 1000));
+    }
+    std::vector<uint8_t> b;  // 440 ms of +0.875 left and -0.875 right, 8-bit stereo, 11025 Hz
+    for (int i = 0; i < 11025 * 440 / 1000; ++i) {
+        b.push_back(0xF0);
+        b.push_back(0x10);
+    }
+    const std::string pathA = folder + "/A.WWW", pathB = folder + "/B.WWW";
+    if (!WriteSoundFile(pathA, 1, 22050, 16, a) || !WriteSoundFile(pathB, 2, 11025, 8, b)) {
+        std::fprintf(stderr, "probe_sound_wait: cannot write the sound files in %s\n", folder.c_str());
+        return 2;
+    }
+
+    // A device closed before its sound was converted takes the sound with it.
+    SoundContext early{};
+    if (DSCreate(&early, nullptr) != 1) {
+        std::fprintf(stderr, "probe_sound_wait: no sound device\n");
+        return 3;
+    }
+    if (DSLoadSound(&early, pathA.c_str()) == nullptr) return 2;
+    DSRelease(&early);
+    if (platform::sdl::ConvertOneSound()) {
+        std::fprintf(stderr, "probe_sound_wait: a sound of a closed device was still waiting to be converted\n");
+        return 1;
+    }
+
+    SoundContext context{};
+    if (DSCreate(&context, nullptr) != 1) return 3;
+    platform::SoundBuffer* effectA = DSLoadSound(&context, pathA.c_str());
+    platform::SoundBuffer* effectB = DSLoadSound(&context, pathB.c_str());
+    if (effectA == nullptr || effectB == nullptr) {
+        std::fprintf(stderr, "probe_sound_wait: the effects did not load\n");
+        DSRelease(&context);
+        return 2;
+    }
+    // The oldest first: A now, B at its first play.
+    if (!platform::sdl::ConvertOneSound()) {
+        std::fprintf(stderr, "probe_sound_wait: no sound was waiting to be converted after two loads\n");
+        DSRelease(&context);
+        return 1;
+    }
+    Wait(200);
+    DSPlay(effectA);
+    Wait(1100);
+    DSPlay(effectA);
+    Wait(200);
+    DSPlay(effectA);  // cuts the running play off and starts again
+    Wait(1100);
+    DSPlay(effectB);
+    Wait(700);
+    DSPlay(effectB);
+    DSPlay(effectA);
+    Wait(1100);
+    bool left = platform::sdl::ConvertOneSound();  // B was converted when it was played
+    DSRelease(&context);
+    if (left) {
+        std::fprintf(stderr, "probe_sound_wait: a played sound was still waiting to be converted\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "play") return Play(argv[2]);
+    std::fputs("usage: probe_sound_wait play FOLDER\n", stderr);
+    return 1;
+}
