@@ -164,6 +164,8 @@ int32_t StartGame(platform::Window* window, const char* pictureName, int32_t bla
     gGame.blankHome = CellPosition{blankColumn, blankRow};
     DDSetMessageObserver(CountLoaderMessage);
     const uint32_t loaderMessages = gLoaderMessages;
+    // What start-up and an earlier game left free goes back before the largest thing the game holds.
+    platform::ReturnFreeMemory();
     DDSurface* picture = DDLoadBitmap(&gContext, pictureName);
     const bool loaderSaidWhy = gLoaderMessages != loaderMessages;
     if (!StartStillCurrent(window, screen, gameNumber)) {

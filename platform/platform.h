@@ -230,6 +230,12 @@ void CloseFile(intptr_t file);
 std::string PlayerDataFolder();
 
 // =============================================================================================
+// Memory: what the program no longer needs goes back to the system.
+// =============================================================================================
+// Gives the free memory the allocator keeps for later back to the system.
+void ReturnFreeMemory();
+
+// =============================================================================================
 // The display: a display object, off-screen surfaces in the display's pixel format, the primary
 // surface standing for the screen, a clipper that keeps copies inside the window.
 // =============================================================================================
