@@ -443,9 +443,17 @@ kam_next_box() {
 kam_close_box() {
     local name=$1 timeout=${2:-20}
     local pid_var="${name}_pid"
-    local pid=${!pid_var} deadline=$((SECONDS + timeout))
-    xdotool key --window "$KAM_BOX_WID" Return 2>/dev/null || true
+    local pid=${!pid_var} deadline=$((SECONDS + timeout)) again=$((SECONDS + 5)) said
+    said=$(xdotool key --window "$KAM_BOX_WID" Return 2>&1) ||
+        kam_note "xdotool could not press Return in message box $KAM_BOX_NUMBER of $name: $said"
     while kam_running "$pid" && kam_is_viewable "$KAM_BOX_WID"; do
+        # A box that missed the key (seen now and then on a loaded machine) gets it once more; the
+        # id is that box's for as long as its program runs, so no other box can get it.
+        if ((again > 0 && SECONDS >= again)); then
+            kam_note "message box $KAM_BOX_NUMBER of $name still open 5 s after Return: Return once more"
+            xdotool key --window "$KAM_BOX_WID" Return 2>/dev/null || true
+            again=0
+        fi
         if ((SECONDS >= deadline)); then
             kam_note "message box $KAM_BOX_NUMBER of $name ($KAM_BOX_WID) still open after $timeout s"
             return 1
