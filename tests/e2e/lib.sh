@@ -444,8 +444,10 @@ kam_close_box() {
     local name=$1 timeout=${2:-20}
     local pid_var="${name}_pid"
     local pid=${!pid_var} deadline=$((SECONDS + timeout)) again=$((SECONDS + 5)) said
-    said=$(xdotool key --window "$KAM_BOX_WID" Return 2>&1) ||
+    # (A box that has closed by itself, after a close request, is no window to send a key to.)
+    if ! said=$(xdotool key --window "$KAM_BOX_WID" Return 2>&1) && kam_is_viewable "$KAM_BOX_WID"; then
         kam_note "xdotool could not press Return in message box $KAM_BOX_NUMBER of $name: $said"
+    fi
     while kam_running "$pid" && kam_is_viewable "$KAM_BOX_WID"; do
         # A box that missed the key (seen now and then on a loaded machine) gets it once more; the
         # id is that box's for as long as its program runs, so no other box can get it.
