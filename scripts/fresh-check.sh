@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Proves the README's `make test` on a fresh Debian 12 root: builds the root once with mmdebstrap
 # (kept in a folder outside the sources and made again when missing; make is the one package added,
-# as the README's commands need it to start), then for each run copies a
-# fresh clone of this repository's committed state into it, binds /proc, /dev, /dev/pts and /sys
-# and a new tmpfs /tmp, and runs `make test` there in a chroot. Prints each run's time and result.
+# as the README's commands need it to start). Each run works in a copy of that bare root, so every
+# run starts from a machine that has installed nothing yet; it gets a fresh clone of this
+# repository's committed state, binds /proc, /dev, /dev/pts and /sys and a new tmpfs /tmp, and runs
+# `make test` there in a chroot. Prints each run's time and result.
 #
 #   scripts/fresh-check.sh [RUNS] [PINNED_RUNS]   RUNS runs on all cores (3), then PINNED_RUNS runs
 #                                                 pinned to cores 0 and 1 (1)
@@ -15,6 +16,8 @@ set -euo pipefail
 runs=${1:-3}
 pinned_runs=${2:-1}
 root=${KAMORIN_FRESH_ROOT:-/var/tmp/kamorin-fresh}
+bare=$root
+work=$root.run
 jobs=${KAMORIN_FRESH_JOBS:-6}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -44,6 +47,16 @@ if [[ ! -f "$root/.kamorin-fresh-root" ]]; then
   echo "fresh-check: root made in $((SECONDS - started)) s"
 fi
 
+# Removes a run's root, but never while anything is still mounted inside it.
+remove_root() {
+  local dir=$1
+  if grep -q " $dir/" /proc/self/mounts; then
+    echo "fresh-check: $dir still has mounts inside; left in place" >&2
+    return 1
+  fi
+  rm -rf "$dir"
+}
+
 bind() {  # source target [mount options...]
   local source=$1 target=$2
   shift 2
@@ -52,10 +65,13 @@ bind() {  # source target [mount options...]
   mounted+=("$target")
 }
 
-# One run: a fresh clone in /root/kamorin of the root, `make test` in a chroot. Prints a line.
+# One run: a copy of the bare root, a fresh clone in its /root/kamorin, `make test` in a chroot.
+# Prints a line.
 run_once() {
   local label=$1 cpus=$2 run_jobs=$3 log=$4 status started elapsed
-  rm -rf "$root/root/kamorin"
+  local root=$work
+  remove_root "$root" || return 1
+  cp -a "$bare" "$root"
   git clone -q --no-hardlinks "$repo" "$root/root/kamorin"
   bind /proc "$root/proc" --bind
   bind /sys "$root/sys" --bind
@@ -71,6 +87,7 @@ run_once() {
   "${command[@]}" >"$log" 2>&1 || status=$?
   elapsed=$((SECONDS - started))
   unmount_all
+  remove_root "$root" || true
   local result=PASS
   if ((status != 0)); then result="FAIL (exit $status)"; fi
   printf 'fresh-check: %s: make test JOBS=%s, %d min %02d s: %s (log %s)\n' "$label" "$run_jobs" \
