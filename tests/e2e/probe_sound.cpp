@@ -17,51 +17,22 @@
 #include <thread>
 #include <vector>
 
-#include "assets/bytes.h"
-#include "assets/descramble.h"
 #include "assets/sound.h"
+#include "tests/e2e/sound_effects.h"
 
 namespace {
 
-constexpr int kPlateaus = 10;
-constexpr int kLevelStep = 1000;
+using sound_effects::kLevelStep;
+using sound_effects::kPlateaus;
 constexpr int kBLeft = 28672;  // 0xF0 and 0x10 as signed 16-bit
 constexpr int kBRight = -28672;
 constexpr int kTolerance = 120;  // the resampler ripples by up to about 0.25 % of full scale
 constexpr size_t kMinRun = 400;  // frames; a plateau is about 1760 at 22050 Hz, more at higher rates
 
-
-bool WriteSoundFile(const std::string& path, uint16_t channels, uint32_t rate, uint16_t bits,
-                    const std::vector<uint8_t>& plain) {
-    uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-    std::vector<uint8_t> out;
-    PutLe32(&out, static_cast<uint32_t>(plain.size()));
-    PutLe16(&out, 1);
-    PutLe16(&out, channels);
-    PutLe32(&out, rate);
-    PutLe32(&out, rate * align);
-    PutLe16(&out, align);
-    PutLe16(&out, bits);
-    PutLe16(&out, 0);
-    for (size_t i = 0; i < plain.size(); ++i) out.push_back(ScrambleByte(plain[i], static_cast<uint32_t>(i)));
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
-}
-
 void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 int Play(const std::string& folder) {
-    std::vector<uint8_t> a;
-    for (int p = 1; p <= kPlateaus; ++p) {
-        for (int i = 0; i < 22050 * 80 / 1000; ++i) PutLe16(&a, static_cast<uint16_t>(p * kLevelStep));
-    }
-    std::vector<uint8_t> b;
-    for (int i = 0; i < 11025 * 440 / 1000; ++i) {
-        b.push_back(0xF0);
-        b.push_back(0x10);
-    }
-    if (!WriteSoundFile(folder + "/A.WWW", 1, 22050, 16, a) || !WriteSoundFile(folder + "/B.WWW", 2, 11025, 8, b)) {
+    if (!sound_effects::WriteEffects(folder)) {
         std::fprintf(stderr, "probe_sound: cannot write the sound files in %s\n", folder.c_str());
         return 2;
     }

@@ -15,45 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "assets/bytes.h"
-#include "assets/descramble.h"
 #include "assets/sound.h"
 #include "platform/sdl/sdl_backend.h"
+#include "tests/e2e/sound_effects.h"
 
 namespace {
-
-bool WriteSoundFile(const std::string& path, uint16_t channels, uint32_t rate, uint16_t bits,
-                    const std::vector<uint8_t>& plain) {
-    uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-    std::vector<uint8_t> out;
-    PutLe32(&out, static_cast<uint32_t>(plain.size()));
-    PutLe16(&out, 1);
-    PutLe16(&out, channels);
-    PutLe32(&out, rate);
-    PutLe32(&out, rate * align);
-    PutLe16(&out, align);
-    PutLe16(&out, bits);
-    PutLe16(&out, 0);
-    for (size_t i = 0; i < plain.size(); ++i) out.push_back(ScrambleByte(plain[i], static_cast<uint32_t>(i)));
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
-}
 
 void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 int Play(const std::string& folder) {
-    std::vector<uint8_t> a;  // ten plateaus of 80 ms at 1000, 2000 .. 10000, 16-bit mono, 22050 Hz
-    for (int p = 1; p <= 10; ++p) {
-        for (int i = 0; i < 22050 * 80 / 1000; ++i) PutLe16(&a, static_cast<uint16_t>(p * 1000));
-    }
-    std::vector<uint8_t> b;  // 440 ms of +0.875 left and -0.875 right, 8-bit stereo, 11025 Hz
-    for (int i = 0; i < 11025 * 440 / 1000; ++i) {
-        b.push_back(0xF0);
-        b.push_back(0x10);
-    }
     const std::string pathA = folder + "/A.WWW", pathB = folder + "/B.WWW";
-    if (!WriteSoundFile(pathA, 1, 22050, 16, a) || !WriteSoundFile(pathB, 2, 11025, 8, b)) {
+    if (!sound_effects::WriteEffects(folder)) {
         std::fprintf(stderr, "probe_sound_wait: cannot write the sound files in %s\n", folder.c_str());
         return 2;
     }
