@@ -45,11 +45,6 @@ bool& CloseRequestPending();
 // message box holds the program up.
 bool& QuitRequested();
 
-// Reading the system's font configuration (dozens of files) starts on a helper thread while the
-// display opens; the first font made waits for it to end, and so does a start that fails.
-void StartFontSetup();
-void FinishFontSetup();
-
 // Converts the oldest filled sound still kept as it was filled to the sound device's format;
 // false when there was none. The event wait calls it before it blocks.
 bool ConvertOneSound();

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <future>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -81,12 +80,6 @@ struct TextLibraries {
 TextLibraries& Libraries() {
     static TextLibraries libraries;
     return libraries;
-}
-
-// The font configuration being read on a helper thread; waited for at program exit.
-std::future<void>& FontSetup() {
-    static std::future<void> setup;
-    return setup;
 }
 
 FT_Library Library() { return Libraries().freetype; }
@@ -216,18 +209,6 @@ const RenderedGlyph* RenderedOf(Font* font, char32_t c) {
 }
 
 }  // namespace
-
-namespace sdl {
-
-void StartFontSetup() {
-    if (!FontSetup().valid()) FontSetup() = std::async(std::launch::async, [] { Libraries(); });
-}
-
-void FinishFontSetup() {
-    if (FontSetup().valid()) FontSetup().wait();
-}
-
-}  // namespace sdl
 
 Font* CreateFont(int32_t height, int32_t, int32_t, int32_t, int32_t weight, uint32_t italic, uint32_t, uint32_t,
                  uint32_t, const char* faceName) {

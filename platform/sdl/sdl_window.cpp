@@ -54,14 +54,12 @@ bool EnsureVideo() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     FilterLateWakeupErrors();
-    StartFontSetup();
     // The game reads keys, never text: SDL's input method would read the locale's compose table
     // (thousands of lines) and try to start a session bus to look for an input method server.
     // Neither is needed; a desktop session's own bus, when there is one, is used as it is.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        FinishFontSetup();
         failed = true;
         ReportNoDisplay(SDL_GetError());
         return false;
@@ -70,7 +68,6 @@ bool EnsureVideo() {
     // game nobody can see or close.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        FinishFontSetup();
         failed = true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         ReportNoDisplay("SDL found no display server");
