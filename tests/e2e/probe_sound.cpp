@@ -29,8 +29,6 @@ constexpr int kBRight = -28672;
 constexpr int kTolerance = 120;  // the resampler ripples by up to about 0.25 % of full scale
 constexpr size_t kMinRun = 400;  // frames; a plateau is about 1760 at 22050 Hz, more at higher rates
 
-void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
 int Play(const std::string& folder) {
     if (!sound_effects::WriteEffects(folder)) {
         std::fprintf(stderr, "probe_sound: cannot write the sound files in %s\n", folder.c_str());
@@ -49,18 +47,7 @@ int Play(const std::string& folder) {
         DSRelease(&context);
         return 2;
     }
-    Wait(200);
-    DSPlay(effectA);
-    Wait(1100);
-    DSPlay(effectA);
-    Wait(200);
-    DSPlay(effectA);  // cuts the running play off and starts again
-    Wait(1100);
-    DSPlay(effectB);
-    Wait(700);
-    DSPlay(effectB);
-    DSPlay(effectA);
-    Wait(1100);
+    sound_effects::PlayTimeline(effectA, effectB);
     DSRelease(&context);
     return 0;
 }

@@ -21,8 +21,6 @@
 
 namespace {
 
-void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
 int Play(const std::string& folder) {
     const std::string pathA = folder + "/A.WWW", pathB = folder + "/B.WWW";
     if (!sound_effects::WriteEffects(folder)) {
@@ -58,18 +56,7 @@ int Play(const std::string& folder) {
         DSRelease(&context);
         return 1;
     }
-    Wait(200);
-    DSPlay(effectA);
-    Wait(1100);
-    DSPlay(effectA);
-    Wait(200);
-    DSPlay(effectA);  // cuts the running play off and starts again
-    Wait(1100);
-    DSPlay(effectB);
-    Wait(700);
-    DSPlay(effectB);
-    DSPlay(effectA);
-    Wait(1100);
+    sound_effects::PlayTimeline(effectA, effectB);
     bool left = platform::sdl::ConvertOneSound();  // B was converted when it was played
     DSRelease(&context);
     if (left) {

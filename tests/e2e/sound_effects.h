@@ -4,13 +4,16 @@
 // Effect B is 8-bit stereo at 11025 Hz: 440 ms of +0.875 on the left and -0.875 on the right.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/bytes.h"
 #include "assets/descramble.h"
+#include "assets/sound.h"
 
 namespace sound_effects {
 
@@ -48,6 +51,24 @@ inline bool WriteEffects(const std::string& folder) {
         b.push_back(0x10);
     }
     return WriteSoundFile(folder + "/A.WWW", 1, 22050, 16, a) && WriteSoundFile(folder + "/B.WWW", 2, 11025, 8, b);
+}
+
+// The timeline the probes play and `probe_sound check` expects: A; A cut off after about 0.2 s by
+// A again; B alone; B and A together.
+inline void PlayTimeline(platform::SoundBuffer* effectA, platform::SoundBuffer* effectB) {
+    const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    wait(200);
+    DSPlay(effectA);
+    wait(1100);
+    DSPlay(effectA);
+    wait(200);
+    DSPlay(effectA);  // cuts the running play off and starts again
+    wait(1100);
+    DSPlay(effectB);
+    wait(700);
+    DSPlay(effectB);
+    DSPlay(effectA);
+    wait(1100);
 }
 
 }  // namespace sound_effects
