@@ -59,13 +59,30 @@ const char kGothicAlias[] = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+// The system's font configuration and its fonts, loaded as the library's own loader loads them,
+// less its last step: that one also reads every configuration template that is not in use
+// (about 40 % of the loader's work), only to be able to list them; no rule of theirs is applied.
+// A configuration that does not load, or names no cache folder, goes to the library's own loader,
+// which has a fallback for each.
+FcConfig* LoadFontConfiguration() {
+    FcConfig* config = FcConfigCreate();
+    if (config != nullptr && FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+        FcStrList* caches = FcConfigGetCacheDirs(config);
+        const bool cached = caches != nullptr && FcStrListNext(caches) != nullptr;
+        if (caches != nullptr) FcStrListDone(caches);
+        if (cached && FcConfigBuildFonts(config)) return config;
+    }
+    if (config != nullptr) FcConfigDestroy(config);
+    return FcInitLoadConfigAndFonts();
+}
+
 // FreeType and the font configuration, made on first use and given back at program exit.
 struct TextLibraries {
     FT_Library freetype = nullptr;
     FcConfig* fonts = nullptr;
     TextLibraries() {
         if (FT_Init_FreeType(&freetype) != 0) freetype = nullptr;
-        fonts = FcInitLoadConfigAndFonts();
+        fonts = LoadFontConfiguration();
         if (fonts != nullptr) {
             FcConfigParseAndLoadFromMemory(fonts, reinterpret_cast<const FcChar8*>(kGothicAlias), FcTrue);
         }
