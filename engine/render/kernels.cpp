@@ -163,16 +163,15 @@ int32_t DDWorkToBack(DDContext* context) {
     const int32_t height = std::min(work->height, back->height);
     if (height <= 0 || sourceStride <= 0) return 1;
     if (back->bitsPerPixel == 32) {
+        // Row by row, and only the rows that differ: from one frame to the next most of the
+        // picture stays as it was, and reading both rows costs less than writing one.
         auto* dest = static_cast<uint32_t*>(destPixels);
         const int32_t destStride = DDStride32(back->width);
-        if (destStride == sourceStride) {
-            std::memcpy(dest, source, static_cast<size_t>(sourceStride) * static_cast<size_t>(height) * 4);
-        } else {
-            const size_t words = static_cast<size_t>(std::min(sourceStride, destStride));
-            for (int32_t y = 0; y < height; ++y) {
-                std::memcpy(dest + static_cast<int64_t>(y) * destStride, source + static_cast<int64_t>(y) * sourceStride,
-                            words * 4);
-            }
+        const size_t rowBytes = static_cast<size_t>(std::min(sourceStride, destStride)) * 4;
+        for (int32_t y = 0; y < height; ++y) {
+            const uint32_t* from = source + static_cast<int64_t>(y) * sourceStride;
+            uint32_t* to = dest + static_cast<int64_t>(y) * destStride;
+            if (std::memcmp(to, from, rowBytes) != 0) std::memcpy(to, from, rowBytes);
         }
         return 1;
     }

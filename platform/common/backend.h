@@ -84,6 +84,11 @@ struct Surface {
     // unchanged bar is not filled again.
     std::vector<Rect> knownBlack;
     uint64_t knownBlackGeneration = 0;
+    // The client rectangle the last one-to-one copy wrote and showed whole, and the generation it
+    // did so in: inside it the screen's pixels are what the window system shows, so a later copy
+    // there writes and shows only the pixels that differ.
+    Rect mirrored{0, 0, 0, 0};
+    uint64_t mirroredGeneration = 0;
 };
 
 struct Display {
@@ -174,8 +179,10 @@ struct ScreenTarget {
     uint32_t bitsPerPixel = 0;
     int32_t scale = 1;
     int32_t offsetX = 0, offsetY = 0;  // in the backend's pixels
-    // Changes whenever the pixels may have been lost or replaced; 0 when the backend keeps
-    // nothing between two writes (nothing may be assumed about what the screen still shows).
+    // Changes whenever the pixels may have been lost or replaced, or may differ from what the
+    // window system shows (a show that failed); 0 when the backend keeps nothing between two
+    // writes (nothing may be assumed about what the screen still shows). Within one generation
+    // every pixel a write shows stays on the screen as written until it is written again.
     uint64_t generation = 0;
 };
 bool BeginScreenWrite(Window* window, ScreenTarget* out);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/common/backend.h"
+#include "platform/common/changed_span.h"
 #include "platform/common/pixels.h"
 #include "platform/common/display_scale.h"
 
@@ -40,6 +41,10 @@ bool Contains(const Rect& outer, const Rect& inner) {
            inner.bottom <= outer.bottom;
 }
 
+bool SameRect(const Rect& a, const Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -57,6 +62,35 @@ std::vector<Rect>& KnownBlack(Surface* primary, const detail::ScreenTarget& targ
 void ForgetOverlapping(std::vector<Rect>& known, const Rect& written) {
     known.erase(std::remove_if(known.begin(), known.end(), [&](const Rect& r) { return Overlaps(r, written); }),
                 known.end());
+}
+
+// A one-to-one copy of w x h pixels onto screen pixels that already show an earlier copy of the
+// same place: only the rows that differ are written, each from its first to its last changed
+// pixel, and only the rectangle around them is shown (nothing when nothing changed).
+void CopyChanged(const uint8_t* from, int32_t fromPitch, uint8_t* at, const detail::ScreenTarget& target, int32_t w,
+                 int32_t h, const Rect& visible, Window* window) {
+    const int32_t k = std::max(target.scale, 1);
+    const int32_t bytes = static_cast<int32_t>(target.bitsPerPixel / 8);
+    int32_t left = w, right = -1, top = h, bottom = -1;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = from + static_cast<ptrdiff_t>(y) * fromPitch;
+        uint8_t* screenRow = at + static_cast<ptrdiff_t>(y) * k * target.pitch;
+        int32_t first = 0, last = 0;
+        if (!detail::ChangedSpan(row, screenRow, w, bytes, k, &first, &last)) continue;
+        detail::CopyScaled(row + static_cast<ptrdiff_t>(first) * bytes, fromPitch,
+                           screenRow + static_cast<ptrdiff_t>(first) * k * bytes, target.pitch, last - first + 1, 1,
+                           bytes, k);
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (bottom < 0) {
+        detail::EndScreenWrite(window, Rect{0, 0, 0, 0});
+        return;
+    }
+    detail::EndScreenWrite(window, Rect{visible.left + left, visible.top + top, visible.left + right + 1,
+                                        visible.top + bottom + 1});
 }
 
 // A copy or a fill onto the screen, shown at once as one rectangle. Rectangles are in screen
@@ -109,7 +143,13 @@ Result BltToScreen(Surface* dest, const Rect& d, Surface* src, const Rect& s, bo
     if (sw == fw && sh == fh && target.bitsPerPixel == src->bitsPerPixel) {
         const uint8_t* from = src->pixels.data() + static_cast<ptrdiff_t>(s.top + visible.top - d.top) * src->pitch +
                               static_cast<ptrdiff_t>(s.left + visible.left - d.left) * bytes;
+        if (target.generation != 0 && dest->mirroredGeneration == target.generation && SameRect(dest->mirrored, client)) {
+            CopyChanged(from, src->pitch, at, target, w, h, visible, window);
+            return DD_OK;
+        }
         detail::CopyScaled(from, src->pitch, at, target.pitch, w, h, bytes, k);
+        dest->mirrored = target.generation != 0 ? client : Rect{0, 0, 0, 0};
+        dest->mirroredGeneration = target.generation;
     } else {
         // Nearest source pixel, one row of the program's pixels at a time.
         std::vector<uint8_t> line(static_cast<size_t>(w) * static_cast<size_t>(bytes));

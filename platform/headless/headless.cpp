@@ -5,12 +5,20 @@
 #include "platform/common/backend.h"
 #include "platform/common/pixels.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 namespace {
 
 struct State {
     uint32_t screenWidth = 1280, screenHeight = 1024, screenBits = 32, refreshRate = 60;
     std::vector<uint8_t> screen;
+    // A screen that keeps its pixels shows only what each write asks to be shown, in `shown`.
+    bool keepScreen = false;
+    uint64_t generation = 1;
+    std::vector<uint8_t> shown;
+    int32_t showFailures = 0;
     int32_t vblankWaits = 0;
     int64_t frequency = 10'000'000;
     int64_t counter = 0;
@@ -44,7 +52,18 @@ ExecutableSetting& Executable() {
 
 uint32_t ScreenPitch() { return static_cast<uint32_t>(detail::PackedPitch(S().screenWidth, S().screenBits)); }
 
-void AllocateScreen() { S().screen.assign(static_cast<size_t>(ScreenPitch()) * S().screenHeight, 0); }
+void AllocateScreen() {
+    S().screen.assign(static_cast<size_t>(ScreenPitch()) * S().screenHeight, 0);
+    S().shown.assign(S().screen.size(), 0);
+    ++S().generation;
+}
+
+uint32_t PixelOf(const std::vector<uint8_t>& pixels, int32_t x, int32_t y) {
+    if (S().screen.empty()) AllocateScreen();
+    if (x < 0 || y < 0 || x >= static_cast<int32_t>(S().screenWidth) || y >= static_cast<int32_t>(S().screenHeight))
+        return 0;
+    return detail::ReadPixel(pixels.data() + static_cast<size_t>(y) * ScreenPitch(), x, S().screenBits);
+}
 
 }  // namespace
 
@@ -113,10 +132,27 @@ bool BeginScreenWrite(Window*, ScreenTarget* out) {
     out->width = static_cast<int32_t>(S().screenWidth);
     out->height = static_cast<int32_t>(S().screenHeight);
     out->bitsPerPixel = S().screenBits;
+    out->generation = S().keepScreen ? S().generation : 0;
     return true;
 }
 
-void EndScreenWrite(Window*, const Rect&) {}
+void EndScreenWrite(Window*, const Rect& rect) {
+    if (!S().keepScreen) return;
+    const int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+    const int32_t right = std::min(rect.right, static_cast<int32_t>(S().screenWidth));
+    const int32_t bottom = std::min(rect.bottom, static_cast<int32_t>(S().screenHeight));
+    if (left >= right || top >= bottom) return;
+    if (S().showFailures > 0) {
+        --S().showFailures;
+        ++S().generation;
+        return;
+    }
+    const size_t bytes = S().screenBits / 8;
+    for (int32_t y = top; y < bottom; ++y) {
+        const size_t at = static_cast<size_t>(y) * ScreenPitch() + static_cast<size_t>(left) * bytes;
+        std::memcpy(S().shown.data() + at, S().screen.data() + at, static_cast<size_t>(right - left) * bytes);
+    }
+}
 
 void WaitForNextVerticalBlank(uint32_t refreshRate) {
     // Blanks begin on a 1/refresh grid of the counter (60 Hz where the display reports none).
@@ -166,6 +202,21 @@ void SetScreen(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
     AllocateScreen();
 }
 void SetRefreshRate(uint32_t hertz) { S().refreshRate = hertz; }
+
+void KeepScreen(bool keep) { S().keepScreen = keep; }
+
+uint32_t ShownPixel(int32_t x, int32_t y) { return PixelOf(S().shown, x, y); }
+
+void ReplaceScreen() {
+    if (S().screen.empty()) AllocateScreen();
+    for (size_t i = 0; i < S().screen.size(); ++i) {
+        S().screen[i] = static_cast<uint8_t>(i * 131 + 7);
+        S().shown[i] = static_cast<uint8_t>(i * 29 + 101);
+    }
+    ++S().generation;
+}
+
+void FailNextShows(int32_t count) { S().showFailures = count; }
 
 uint32_t ScreenPixel(int32_t x, int32_t y) {
     if (S().screen.empty()) AllocateScreen();

@@ -22,6 +22,15 @@ void Reset();
 void SetScreen(uint32_t width, uint32_t height, uint32_t bitsPerPixel);
 void SetRefreshRate(uint32_t hertz);  // 0: the display reports none
 uint32_t ScreenPixel(int32_t x, int32_t y);  // the raw 16- or 32-bit value
+// A screen like a real window's: it keeps its pixels from one write to the next, and a write
+// shows only the rectangle it asks for. ShownPixel is then what a viewer sees (before anything is
+// shown, 0). Off by default: the screen keeps nothing, and ShownPixel is not kept up.
+void KeepScreen(bool keep);
+uint32_t ShownPixel(int32_t x, int32_t y);
+// The window system hands out a new screen: its pixels and what is shown are both unknown.
+void ReplaceScreen();
+// The next `count` writes that ask to show something fail to show it.
+void FailNextShows(int32_t count);
 uint32_t ScreenWidth();
 uint32_t ScreenHeight();
 uint32_t ScreenBitsPerPixel();

@@ -27,6 +27,7 @@ struct NativeWindow {
     SDL_Surface* lastSurface = nullptr;
     int32_t lastWidth = 0, lastHeight = 0, lastScale = 0;
     uint64_t generation = 0;
+    bool surfaceReplaced = false;  // the window's size changed: SDL gives the next write a new surface
     bool marginsUnshown = false;  // the pixels outside the scaled picture area are not yet shown
 };
 

@@ -78,7 +78,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
         // The window surface still holds the last frame: put it back on the screen without
         // troubling the game (paint requests are not passed on).
         if (sdl::NativeWindow* state = sdl::NativeOf(window)) {
-            if (state->surfaceShown && !window->iconic) SDL_UpdateWindowSurface(state->window);
+            const bool repainted = state->surfaceShown && !window->iconic && SDL_UpdateWindowSurface(state->window) == 0;
+            // Uncovered pixels that were not put back leave the window's pixels unknown: the
+            // next write onto the screen starts afresh.
+            if (!repainted) ++state->generation;
         }
         break;
     case SDL_WINDOWEVENT_CLOSE:

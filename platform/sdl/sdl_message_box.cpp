@@ -24,7 +24,9 @@ bool IsInput(Uint32 type) { return type >= SDL_KEYDOWN && type < SDL_CLIPBOARDUP
 void Repaint(Uint32 windowId) {
     Window* window = sdl::WindowFromId(windowId);
     sdl::NativeWindow* state = sdl::NativeOf(window);
-    if (state != nullptr && state->surfaceShown && !window->iconic) SDL_UpdateWindowSurface(state->window);
+    if (state == nullptr) return;
+    const bool repainted = state->surfaceShown && !window->iconic && SDL_UpdateWindowSurface(state->window) == 0;
+    if (!repainted) ++state->generation;  // the window's pixels are unknown: the next write starts afresh
 }
 
 // Runs the box until it is dismissed, then closes it. Events for other windows that are not

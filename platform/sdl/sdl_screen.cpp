@@ -26,6 +26,15 @@ ScaledView ScaledViewOf(int32_t nativeWidth, int32_t nativeHeight, int32_t scale
     return detail::ViewOf(nativeWidth, nativeHeight, scale);
 }
 
+// SDL makes a new window surface after every size change, whose memory may land where the old
+// one was. Told as the event is raised (before anything can draw again), so the next write knows.
+int NoteResize(void*, SDL_Event* event) {
+    if (event->type != SDL_WINDOWEVENT) return 0;
+    if (event->window.event != SDL_WINDOWEVENT_RESIZED && event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return 0;
+    if (sdl::NativeWindow* state = sdl::NativeOf(sdl::WindowFromId(event->window.windowID))) state->surfaceReplaced = true;
+    return 0;
+}
+
 }  // namespace
 
 namespace sdl {
@@ -106,6 +115,8 @@ bool QueryDisplayMode(DisplayMode* out) {
 }
 
 bool BeginScreenWrite(Window* window, ScreenTarget* out) {
+    static const bool watching = (SDL_AddEventWatch(NoteResize, nullptr), true);
+    (void)watching;
     if (window == nullptr && !sdl::LiveWindows().empty()) window = sdl::LiveWindows().front();
     sdl::NativeWindow* state = sdl::NativeOf(window);
     if (state == nullptr || out == nullptr) return false;
@@ -119,7 +130,8 @@ bool BeginScreenWrite(Window* window, ScreenTarget* out) {
     }
     const ScaledView view = ScaledViewOf(surface->w, surface->h, state->scale);
     if (surface != state->lastSurface || surface->w != state->lastWidth || surface->h != state->lastHeight ||
-        view.scale != state->lastScale) {
+        view.scale != state->lastScale || state->surfaceReplaced) {
+        state->surfaceReplaced = false;
         // A new or resized window surface, or another scale: nothing drawn before can be relied on.
         state->lastSurface = surface;
         state->lastWidth = surface->w;
@@ -160,7 +172,9 @@ void EndScreenWrite(Window* window, const Rect& screenRect) {
         if (surface != nullptr) SDL_UnlockSurface(surface);
         state->surfaceLocked = false;
     }
-    if (screenRect.left >= screenRect.right || screenRect.top >= screenRect.bottom || surface == nullptr) return;
+    if (surface == nullptr) return;
+    const bool empty = screenRect.left >= screenRect.right || screenRect.top >= screenRect.bottom;
+    if (empty && !state->marginsUnshown) return;
     const ScaledView view = ScaledViewOf(surface->w, surface->h, state->scale);
     SDL_Rect rect{view.offsetX + (screenRect.left - state->originX) * view.scale,
                   view.offsetY + (screenRect.top - state->originY) * view.scale,
@@ -170,7 +184,12 @@ void EndScreenWrite(Window* window, const Rect& screenRect) {
         state->marginsUnshown = false;
     }
     // One rectangle per frame: the X server receives a single image for it.
-    if (SDL_UpdateWindowSurfaceRects(state->window, &rect, 1) == 0) state->surfaceShown = true;
+    if (SDL_UpdateWindowSurfaceRects(state->window, &rect, 1) == 0) {
+        state->surfaceShown = true;
+    } else {
+        // The window may not show what its surface holds: the next write starts afresh.
+        ++state->generation;
+    }
 }
 
 void WaitForNextVerticalBlank(uint32_t refreshRate) {

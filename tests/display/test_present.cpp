@@ -273,3 +273,102 @@ INSTANTIATE_TEST_SUITE_P(Places, OffScreenTest,
                          ::testing::Combine(::testing::Values(16u, 32u),
                                             ::testing::Values(std::pair{-100, -50}, std::pair{1000, 500},
                                                               std::pair{-30, 900})));
+
+// ---- a screen that keeps its pixels: only what changed is written and shown ----------------
+
+namespace {
+
+struct Change {
+    int32_t x, y;      // in the picture
+    uint32_t flip;     // XORed into the work surface's word there
+};
+
+enum class Before { Nothing, NewScreen, ShowFails, Move };
+
+struct Frame {
+    const char* name;
+    std::vector<Change> changes;
+    Before before = Before::Nothing;
+};
+
+// One display, presented frame after frame; each frame changes a few pixels of the picture
+// (or none) and may first disturb the screen.
+const std::vector<Frame>& Frames() {
+    static const std::vector<Frame> frames = {
+        {"first frame", {}},
+        {"unchanged", {}},
+        {"top-left corner", {{0, 0, 0x00FFFFFF}}},
+        {"top-right corner", {{639, 0, 0x00FFFFFF}}},
+        {"bottom-left corner", {{0, 719, 0x00FFFFFF}}},
+        {"bottom-right corner", {{639, 719, 0x00FFFFFF}}},
+        {"middle", {{320, 360, 0x00808080}}},
+        {"second pixel of a row", {{1, 5, 0x00010000}}},
+        {"last but one of a row", {{638, 6, 0x00000100}}},
+        {"far apart", {{10, 700, 0x00FF0000}, {630, 3, 0x000000FF}}},
+        {"alpha byte only", {{5, 710, 0x01000000}}},
+        {"lowest blue bit only", {{7, 7, 0x00000001}}},
+        {"changed back", {{320, 360, 0x00808080}}},
+        {"whole row", {{0, 400, 0x00FFFFFF}, {639, 400, 0x00FFFFFF}, {317, 400, 0x00FFFFFF}}},
+        {"new screen", {{100, 100, 0x00FFFFFF}}, Before::NewScreen},
+        {"show fails", {{200, 200, 0x00FFFFFF}}, Before::ShowFails},
+        {"after a failed show", {{300, 300, 0x00FFFFFF}}},
+        {"window moved", {{400, 400, 0x00FFFFFF}}, Before::Move},
+        {"after the move", {{401, 401, 0x00FFFFFF}}},
+    };
+    return frames;
+}
+
+struct KeptScreenTest : public PresentTest, public ::testing::WithParamInterface<std::tuple<uint32_t, Geometry>> {
+    // Every pixel of the client area at (left, top) is shown as it is held, and inside the
+    // picture's place it is the work surface's picture.
+    void ExpectShown(const Geometry& g, int32_t left, int32_t top, const char* frame) {
+        const int32_t stride = DDStride32(context->work.width);
+        for (int32_t y = 0; y < g.height; ++y) {
+            for (int32_t x = 0; x < g.width; ++x) {
+                const uint32_t held = headless::ScreenPixel(left + x, top + y);
+                const uint32_t shown = headless::ShownPixel(left + x, top + y);
+                ASSERT_EQ(shown, held) << frame << ": shown at client (" << x << ", " << y << ")";
+                if (!Inside(g.dest, x, y)) continue;
+                const int32_t px = g.source.left + x - g.dest.left, py = g.source.top + y - g.dest.top;
+                ASSERT_EQ(held, OnScreen(context->work.alphaPixels[py * stride + px], bits))
+                    << frame << ": picture at (" << px << ", " << py << ")";
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TEST_P(KeptScreenTest, EveryChangedPixelReachesTheScreenAndNothingStaleStays) {
+    const auto& [depth, g] = GetParam();
+    headless::KeepScreen(true);
+    Prepare(depth, g.width, g.height);
+    const int32_t stride = DDStride32(context->work.width);
+    int32_t left = L, top = T;
+    for (const Frame& frame : Frames()) {
+        for (const Change& c : frame.changes) context->work.alphaPixels[c.y * stride + c.x] ^= c.flip;
+        if (frame.before == Before::NewScreen) headless::ReplaceScreen();
+        if (frame.before == Before::ShowFails) headless::FailNextShows(1);
+        if (frame.before == Before::Move) {
+            left += 8;
+            top += 4;
+            platform::SetWindowPos(window, HWND_TOP, left, top, 0, 0, SWP_NOSIZE);
+        }
+        ASSERT_EQ(DDPresent(context.get(), 0, 1), 1) << frame.name;
+        if (frame.before == Before::ShowFails) continue;  // nothing could be seen of this one
+        ExpectShown(g, left, top, frame.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClientAreas, KeptScreenTest,
+    ::testing::Combine(::testing::Values(16u, 32u),
+                       ::testing::Values(Geometry{"exact", 640, 720, {0, 0, 640, 720}, {0, 0, 640, 720}, {}},
+                                         Geometry{"larger", 700, 800, {30, 40, 670, 760}, {0, 0, 640, 720}, {}},
+                                         Geometry{"narrower and taller", 600, 800, {0, 40, 600, 760},
+                                                  {20, 0, 620, 720}, {}})),
+    [](const auto& info) {
+        std::string name = std::to_string(std::get<0>(info.param)) + "bit_" + std::get<1>(info.param).name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
