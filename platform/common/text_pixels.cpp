@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/common/backend.h"
 #include "platform/common/pixels.h"
 
@@ -63,17 +67,57 @@ inline void BlendPixel<32>(uint8_t* p, uint32_t a, const Ink& ink) {
     WritePixel(p, 0, 32, mixedRedBlue | mixedGreen);
 }
 
+#if defined(__SSE2__)
+// Four 32-bit pixels under four coverage values at once, each channel in a 16-bit lane with the
+// same sums and the same division as BlendPixel<32>: coverage 255 gives the ink itself, and
+// coverage 0 leaves the pixel as it was, its top byte included.
+inline void BlendFour32(uint8_t* p, uint32_t fourCoverage, __m128i ink16) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // a0 a0 a0 a0 a1 a1 a1 a1 ... as bytes: each pixel's coverage over its four channels.
+    __m128i a = _mm_cvtsi32_si128(static_cast<int>(fourCoverage));
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_unpacklo_epi16(a, a);
+    const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+    const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+    const auto mix = [&](__m128i old16, __m128i a16) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(ink16, a16), _mm_mullo_epi16(old16, _mm_sub_epi16(full, a16)));
+        t = _mm_add_epi16(t, round);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+    __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(old, zero), aLow), mix(_mm_unpackhi_epi8(old, zero), aHigh));
+    mixed = _mm_and_si128(mixed, _mm_set1_epi32(0x00FFFFFF));
+    const __m128i untouched = _mm_cmpeq_epi32(a, zero);
+    const __m128i result = _mm_or_si128(_mm_and_si128(untouched, old), _mm_andnot_si128(untouched, mixed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), result);
+}
+#endif
+
 // One row of coverage blended into one row of pixels. The ink's forms are worked out once by the
 // caller, and empty coverage is skipped eight bytes at a time, since most
 // of a glyph's box is empty.
 template <uint32_t Bits>
 void BlendRow(uint8_t* line, const uint8_t* coverage, int32_t count, const Ink& ink) {
     constexpr size_t kBytes = Bits / 8;
+#if defined(__SSE2__)
+    // The ink's channels as 16-bit lanes in the pixels' byte order: blue, green, red, then 0.
+    const __m128i ink16 = _mm_setr_epi16(static_cast<int16_t>(ink.rgb.b), static_cast<int16_t>(ink.rgb.g),
+                                         static_cast<int16_t>(ink.rgb.r), 0, static_cast<int16_t>(ink.rgb.b),
+                                         static_cast<int16_t>(ink.rgb.g), static_cast<int16_t>(ink.rgb.r), 0);
+#endif
     int32_t col = 0;
     for (; col + 8 <= count; col += 8) {
         uint64_t eight;
         std::memcpy(&eight, coverage + col, 8);
         if (eight == 0) continue;
+#if defined(__SSE2__)
+        if constexpr (Bits == 32) {
+            uint8_t* p = line + static_cast<size_t>(col) * kBytes;
+            if (static_cast<uint32_t>(eight) != 0) BlendFour32(p, static_cast<uint32_t>(eight), ink16);
+            if ((eight >> 32) != 0) BlendFour32(p + 16, static_cast<uint32_t>(eight >> 32), ink16);
+            continue;
+        }
+#endif
         for (int32_t i = col; i < col + 8; ++i) {
             BlendPixel<Bits>(line + static_cast<size_t>(i) * kBytes, coverage[i], ink);
         }

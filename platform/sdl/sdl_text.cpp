@@ -173,11 +173,19 @@ void SizeForCell(Font* font, int32_t requested) {
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
 }
 
+const RenderedGlyph* RenderedOf(Font* font, char32_t c);
+
+// A character's advance. A text is measured before it is drawn, so the glyph is loaded once for
+// both: rendered now, its bitmap kept for the drawing (the advance is the same either way).
 int32_t AdvanceOf(Font* font, char32_t c) {
     auto known = font->advances.find(c);
     if (known != font->advances.end()) return known->second;
     int32_t advance = 0;
-    if (FT_Load_Char(font->face, c, FT_LOAD_DEFAULT) == 0) advance = static_cast<int32_t>((font->face->glyph->advance.x + 32) >> 6);
+    if (const RenderedGlyph* glyph = RenderedOf(font, c)) {
+        advance = glyph->advance;
+    } else if (FT_Load_Char(font->face, c, FT_LOAD_DEFAULT) == 0) {
+        advance = static_cast<int32_t>((font->face->glyph->advance.x + 32) >> 6);
+    }
     font->advances.emplace(c, advance);
     return advance;
 }
