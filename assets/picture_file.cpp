@@ -36,6 +36,49 @@ int64_t ReadRows(intptr_t file, uint8_t* bits, int64_t height, int64_t fileRow, 
     return total;
 }
 
+// The surface word of one 24-bit Dib pixel: opaque, or transparent (0) where it is the key colour.
+inline uint32_t DibPixelWord(const uint8_t* pixel, uint32_t key) {
+    const uint32_t word = static_cast<uint32_t>(pixel[0]) | static_cast<uint32_t>(pixel[1]) << 8 |
+                          static_cast<uint32_t>(pixel[2]) << 16 | 0xFF000000u;
+    return word == key ? 0 : word;
+}
+
+// A loaded picture on its way into its surface: the whole Dib at (0, 0), no key, no tiling.
+struct PictureLoad {
+    Dib* dib;
+    size_t allocated;  // bytes of `bits`
+};
+
+// Writes surface rows [top, bottom) from the stored rows they show (the bottom stored row is the
+// top surface row), then gives back the stored rows from there to the end: the surface is written
+// top down, so nothing reads them again before the Dib is freed.
+void WritePictureBand(void* user, uint32_t* pixels, int32_t stride32, int32_t top, int32_t bottom) {
+    const auto* load = static_cast<const PictureLoad*>(user);
+    const Dib* dib = load->dib;
+    const int64_t sourceRow = static_cast<int64_t>(dib->width) * 3;
+    for (int32_t y = top; y < bottom; ++y) {
+        const uint8_t* pixel = dib->bits + (dib->height - 1 - static_cast<int64_t>(y)) * sourceRow;
+        uint32_t* out = pixels + static_cast<int64_t>(y) * stride32;
+        for (int32_t x = 0; x < dib->width; ++x, pixel += 3) out[x] = DibPixelWord(pixel, 0);
+    }
+    uint8_t* done = dib->bits + (dib->height - static_cast<int64_t>(bottom)) * sourceRow;
+    platform::DiscardPages(done, load->allocated - static_cast<size_t>(done - dib->bits));
+}
+
+// DDDibtoSurface (dib, surface, 0, 0, none, -1, -1, 1, 1) for a picture just loaded into a new
+// display surface, written band by band as the surface becomes an alpha surface, so that the Dib
+// and the new pixels are not resident whole at the same time. False, with nothing done, for any
+// other case, which the plain write handles with its messages.
+bool WriteLoadedPicture(Dib* dib, DDSurface* surface, size_t allocated) {
+    if (dib->bitCount != 24 || dib->bits == nullptr || surface->kind != DD_KIND_DIRECTDRAW ||
+        surface->width != dib->width || surface->height != dib->height)
+        return false;
+    PictureLoad load{dib, allocated};
+    // A surface that cannot become an alpha surface gets the plain write's refusal.
+    if (DDConvertToAlphaInBands(surface, WritePictureBand, &load) != 1) DDMessage(kTextDibAlphaOnly);
+    return true;
+}
+
 }  // namespace
 
 void DDMapPictureName(const char* name, char* out) {
@@ -182,11 +225,7 @@ int32_t DDDibtoSurface(const Dib* dib, DDSurface* surface, int16_t x, int16_t y,
             const uint8_t* rowBytes = dib->bits + stored * sourceRow;
             for (int32_t copy = 0; copy < repeatX; ++copy) {
                 const uint8_t* pixel = rowBytes + static_cast<int64_t>(r.left) * 3;
-                for (int64_t i = 0; i < w; ++i, pixel += 3) {
-                    uint32_t word = static_cast<uint32_t>(pixel[0]) | static_cast<uint32_t>(pixel[1]) << 8 |
-                                    static_cast<uint32_t>(pixel[2]) << 16 | 0xFF000000u;
-                    *out++ = word == key ? 0 : word;
-                }
+                for (int64_t i = 0; i < w; ++i, pixel += 3) *out++ = DibPixelWord(pixel, key);
             }
         }
     }
@@ -201,7 +240,8 @@ DDSurface* DDLoadBitmap(DDContext* context, const char* name) {
         DDFreeDib(&dib);
         return nullptr;
     }
-    DDDibtoSurface(&dib, surface, 0, 0, nullptr, -1, -1, 1, 1);
+    const size_t allocated = static_cast<size_t>(DDDibFileRowBytes(dib.width, dib.bitCount) * dib.height + 1);
+    if (!WriteLoadedPicture(&dib, surface, allocated)) DDDibtoSurface(&dib, surface, 0, 0, nullptr, -1, -1, 1, 1);
     DDFreeDib(&dib);
     return surface;
 }

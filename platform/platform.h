@@ -234,6 +234,10 @@ std::string PlayerDataFolder();
 // =============================================================================================
 // Gives the free memory the allocator keeps for later back to the system.
 void ReturnFreeMemory();
+// Gives the whole pages inside [start, start + bytes) of memory the caller owns back to the system
+// at once; the bytes around them are kept. Only for memory that is not read again before it is
+// freed or written: the pages read as zero afterwards.
+void DiscardPages(void* start, size_t bytes);
 
 // =============================================================================================
 // The display: a display object, off-screen surfaces in the display's pixel format, the primary

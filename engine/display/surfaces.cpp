@@ -3,6 +3,7 @@
 // release, and the message naming a display error.
 #include "engine/display/surfaces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -161,7 +162,9 @@ int32_t DDUnlinkSurface(DDSurface* surface) {
     return 1;
 }
 
-int32_t DDConvertToAlpha(DDSurface* surface) {
+int32_t DDConvertToAlpha(DDSurface* surface) { return DDConvertToAlphaInBands(surface, nullptr, nullptr); }
+
+int32_t DDConvertToAlphaInBands(DDSurface* surface, DDBandWriter afterBand, void* user) {
     if (surface == nullptr || surface->kind != DD_KIND_DIRECTDRAW || surface->ddSurface == nullptr) return 0;
     // Only 16- and 32-bit display formats have a conversion; any other depth stays as it is.
     if (surface->bitsPerPixel != 16 && surface->bitsPerPixel != 32) return 0;
@@ -174,28 +177,39 @@ int32_t DDConvertToAlpha(DDSurface* surface) {
     auto* pixels = new (std::nothrow) uint32_t[static_cast<size_t>(stride32) * static_cast<size_t>(height)];
     if (pixels == nullptr) return 0;
 
-    if (bits == 16) {
-        const auto* rows = static_cast<const uint16_t*>(source);
-        const int32_t stride16 = DDStride16(width);
-        for (int32_t y = 0; y < height; ++y) {
-            const uint16_t* in = rows + static_cast<size_t>(y) * stride16;
-            uint32_t* out = pixels + static_cast<size_t>(y) * stride32;
-            for (int32_t x = 0; x < width; ++x) {
-                const uint32_t p = in[x];
-                if ((0xFF000000u | p) == key) {
-                    out[x] = 0;
-                } else {
-                    out[x] = 0xFF000000u | ((p >> 11) << 19) | (((p >> 5) & 0x3Fu) << 10) | ((p & 0x1Fu) << 3);
+    // Rows go over in bands. The display surface is released at the end, so the pages of each band
+    // go back to the system once it is converted, and the caller's own rows with them: the old and
+    // the new pixels of a whole picture are never resident together.
+    const int32_t stride16 = DDStride16(width);
+    const size_t sourceRowBytes = bits == 16 ? static_cast<size_t>(stride16) * 2 : static_cast<size_t>(stride32) * 4;
+    for (int32_t top = 0; top < height; top += kConversionBandRows) {
+        const int32_t bottom = std::min(height, top + kConversionBandRows);
+        uint8_t* bandSource = static_cast<uint8_t*>(source) + static_cast<size_t>(top) * sourceRowBytes;
+        if (bits == 16) {
+            for (int32_t y = top; y < bottom; ++y) {
+                const auto* in = reinterpret_cast<const uint16_t*>(bandSource) + static_cast<size_t>(y - top) * stride16;
+                uint32_t* out = pixels + static_cast<size_t>(y) * stride32;
+                for (int32_t x = 0; x < width; ++x) {
+                    const uint32_t p = in[x];
+                    if ((0xFF000000u | p) == key) {
+                        out[x] = 0;
+                    } else {
+                        out[x] = 0xFF000000u | ((p >> 11) << 19) | (((p >> 5) & 0x3Fu) << 10) | ((p & 0x1Fu) << 3);
+                    }
                 }
             }
+        } else {
+            // The source rows are S32 words long too: the band is one run of words.
+            const auto* in = reinterpret_cast<const uint32_t*>(bandSource);
+            uint32_t* out = pixels + static_cast<size_t>(top) * stride32;
+            const size_t words = static_cast<size_t>(stride32) * static_cast<size_t>(bottom - top);
+            for (size_t i = 0; i < words; ++i) {
+                const uint32_t s = in[i] | 0xFF000000u;
+                out[i] = (s == key) ? 0 : s;
+            }
         }
-    } else {
-        const auto* in = static_cast<const uint32_t*>(source);
-        const size_t words = static_cast<size_t>(stride32) * static_cast<size_t>(height);
-        for (size_t i = 0; i < words; ++i) {
-            const uint32_t s = in[i] | 0xFF000000u;
-            pixels[i] = (s == key) ? 0 : s;
-        }
+        platform::DiscardPages(bandSource, static_cast<size_t>(bottom - top) * sourceRowBytes);
+        if (afterBand != nullptr) afterBand(user, pixels, stride32, top, bottom);
     }
 
     platform::ReleaseSurface(surface->ddSurface);

@@ -23,6 +23,13 @@ int32_t DDReadSurfaceDesc(DDSurface* surface);
 int32_t DDLinkSurface(DDSurface* surface);
 int32_t DDUnlinkSurface(DDSurface* surface);
 int32_t DDConvertToAlpha(DDSurface* surface);
+// DDConvertToAlpha, band by band: after rows [top, bottom) of the new alpha buffer (`pixels`,
+// rows of `stride32` words) are converted, the display surface's pages of those rows go back to
+// the system and `afterBand` (when given) is called, which may write those rows over. Nothing
+// else runs in between, so the result is the conversion followed by whatever `afterBand` wrote.
+using DDBandWriter = void (*)(void* user, uint32_t* pixels, int32_t stride32, int32_t top, int32_t bottom);
+constexpr int32_t kConversionBandRows = 16;
+int32_t DDConvertToAlphaInBands(DDSurface* surface, DDBandWriter afterBand, void* user);
 int32_t DDConvertAllToAlpha(DDContext* context);
 int32_t DDReleaseSurface(DDSurface* surface);
 int32_t DDReleaseAllSurfaces(DDContext* context);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/display/display_setup.h"
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
+#include "platform/headless/headless.h"
 #include "tests/assets/long_names.h"
 #include "tests/support/test_support.h"
 
@@ -339,6 +341,78 @@ TEST_F(PictureTest, LoadBitmapGivesAnUprightListedAlphaSurfaceOfTheHeadersSize) 
     Write("flat.mmm", Header(7, 0, 24));
     EXPECT_EQ(DDLoadBitmap(context.get(), dir.File("flat.bmp").c_str()), nullptr);
     EXPECT_EQ(context->surfaceList, surface);
+}
+
+// The load writes its picture band by band as the surface becomes an alpha surface, giving the
+// Dib's rows back behind the writing. The surface must hold exactly what the plain write of the
+// whole Dib gives: on both display depths, at heights around the band's, at odd widths (with a
+// padding column) and at the game's own picture sizes.
+TEST_F(PictureTest, LoadedPictureHoldsThePlainWriteOfItsDib) {
+    const struct {
+        int16_t width, height;
+    } sizes[] = {{1, 1}, {3, 2}, {5, 15}, {7, 16}, {2, 17}, {9, 33}, {641, 40}, {180, 180}, {576, 720}};
+    for (uint32_t depth : {16u, 32u}) {
+        DDRelease(context.get());
+        platform::headless::SetScreen(1280, 1024, depth);
+        ASSERT_NE(DDCreate(context.get()), nullptr);
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + " at depth " +
+                         std::to_string(depth));
+            std::mt19937 random(static_cast<uint32_t>(size.width * 7919 + size.height));
+            std::vector<uint32_t> stored(static_cast<size_t>(size.width) * size.height);
+            for (uint32_t& pixel : stored) pixel = random() % 4 == 0 ? 0 : random() & 0xFFFFFFu;  // black too
+            const std::string file = Write("p.mmm", Picture24(size.width, size.height, stored));
+
+            DDSurface* loaded = DDLoadBitmap(context.get(), dir.File("p.bmp").c_str());
+            ASSERT_NE(loaded, nullptr);
+            Dib dib{};
+            ASSERT_EQ(DDLoadDib(file.c_str(), &dib), 1);
+            DDSurface* plain = DDCreateSurface(context.get(), size.width, size.height, 1, 0, 0);
+            ASSERT_NE(plain, nullptr);
+            ASSERT_EQ(DDDibtoSurface(&dib, plain, 0, 0, nullptr, -1, -1, 1, 1), 1);
+            DDFreeDib(&dib);
+
+            EXPECT_EQ(loaded->kind, DD_KIND_ALPHA);
+            EXPECT_EQ(loaded->ddSurface, nullptr);
+            EXPECT_EQ(loaded->alphaPixels[0], 0xFF000000u | stored[static_cast<size_t>(size.height - 1) * size.width]);
+            // The padding column is the conversion's on a 32-bit display, and not written on a
+            // 16-bit one, so it is compared only where it has a value.
+            const int32_t stride = DDStride32(size.width), columns = depth == 32 ? stride : size.width;
+            for (int32_t y = 0; y < size.height; ++y)
+                for (int32_t x = 0; x < columns; ++x)
+                    ASSERT_EQ(loaded->alphaPixels[y * stride + x], plain->alphaPixels[y * stride + x]) << x << "," << y;
+            DDDeleteSurface(loaded);
+            DDDeleteSurface(plain);
+        }
+    }
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+// A load whose surface cannot become an alpha surface, or whose picture has a bit count that
+// cannot be written, says so as the plain write does, once per refusal.
+TEST_F(PictureTest, ALoadThatCannotWriteItsPictureSaysWhyAsThePlainWriteDoes) {
+    const struct {
+        int16_t bitCount;
+        bool lockFails;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {24, true, {kTextDibAlphaOnly}},
+        {8, false, {kTextDibBitCount, kTextDibBitCount}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bitCount) + (c.lockFails ? " bits, no lock" : " bits"));
+        std::vector<uint8_t> file = c.bitCount == 24 ? Picture24(3, 2, {1, 2, 3, 4, 5, 6}) : Header(4, 2, 8);
+        if (c.bitCount == 8) file.resize(file.size() + 1024 + 8, 0x11);
+        Write("p.mmm", file);
+        platform::headless::DisplayFaultSwitches().lock = c.lockFails;
+        DDSurface* loaded = DDLoadBitmap(context.get(), dir.File("p.bmp").c_str());
+        platform::headless::DisplayFaultSwitches().lock = false;
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->kind, c.lockFails ? DD_KIND_DIRECTDRAW : DD_KIND_ALPHA);
+        EXPECT_EQ(MessageTexts(), c.messages);
+        platform::headless::MessageBoxes().clear();
+        DDDeleteSurface(loaded);
+    }
 }
 
 TEST_F(PictureTest, ASurfaceThatCannotBecomeAnAlphaSurfaceIsRefused) {

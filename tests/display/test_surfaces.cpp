@@ -1,6 +1,8 @@
 // Surfaces: both creation paths and their failures, the surface list, conversion into alpha
 // surfaces on 16- and 32-bit displays, locks and device contexts, colour keys and release.
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "tests/display/display_fixture.h"
 
@@ -233,6 +235,75 @@ TEST_P(DepthTest, ConversionFollowsThePackedRowsOfAnOddWidth) {
                                     : 0xFF000000u | p;
             ASSERT_EQ(AlphaPixel(surface, x, y), expected) << x << "," << y;
         }
+    }
+}
+
+// What a band writer saw: the bands in the order of the calls, and whether each band was
+// already converted whole when it was handed over.
+struct BandLog {
+    int32_t width = 0;
+    std::vector<uint32_t> expected;  // the converted words, width per row
+    std::vector<std::pair<int32_t, int32_t>> bands;
+    bool convertedBeforeCall = true;
+};
+
+void CheckAndMarkBand(void* user, uint32_t* pixels, int32_t stride32, int32_t top, int32_t bottom) {
+    auto* log = static_cast<BandLog*>(user);
+    log->bands.emplace_back(top, bottom);
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = 0; x < log->width; ++x)
+            if (pixels[y * stride32 + x] != log->expected[static_cast<size_t>(y) * log->width + x])
+                log->convertedBeforeCall = false;
+    pixels[top * stride32] = 0x12345678u;  // a word the writer puts there itself
+}
+
+// The conversion goes over the rows in bands and hands each band, converted whole, to a writer
+// that may write it over. The bands cover the rows once, top down; what the writer wrote stays;
+// every other word follows the conversion rule, the key included. Heights below, at and past the
+// band's height, on an odd width.
+TEST_P(DepthTest, ConversionInBandsHandsOverEachBandConverted) {
+    const uint32_t mask = GetParam() == 16 ? 0xFFFFu : 0xFFFFFFu;
+    auto value = [mask](int32_t x, int32_t y) { return static_cast<uint32_t>((x % 50) * 977 + (y % 7) * 40503) & mask; };
+    for (int32_t height : {1, kConversionBandRows - 1, kConversionBandRows, kConversionBandRows + 1,
+                           3 * kConversionBandRows + 5}) {
+        SCOPED_TRACE("height " + std::to_string(height));
+        DDSurface* surface = DDCreateSurface(context.get(), 641, height, 1, 0, 0);
+        ASSERT_NE(surface, nullptr);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < 641; ++x) WritePixel(surface, x, y, value(x, y));
+        DDSetColorKeyFromPixel(surface, 3, 0);
+        const uint32_t key = DDGetColorKey(surface);
+        ASSERT_NE(key, 0u);
+        BandLog log;
+        log.width = 641;
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < 641; ++x) {
+                const uint32_t p = value(x, y);
+                const uint32_t word = GetParam() == 16 ? 0xFF000000u | ((p >> 11) << 19) | (((p >> 5) & 0x3F) << 10) |
+                                                             ((p & 0x1F) << 3)
+                                                       : 0xFF000000u | p;
+                log.expected.push_back((0xFF000000u | p) == key ? 0 : word);
+            }
+        }
+        ASSERT_EQ(DDConvertToAlphaInBands(surface, CheckAndMarkBand, &log), 1);
+        EXPECT_TRUE(log.convertedBeforeCall);
+        int32_t next = 0;
+        for (const auto& [top, bottom] : log.bands) {
+            EXPECT_EQ(top, next);
+            EXPECT_GT(bottom, top);
+            EXPECT_LE(bottom - top, kConversionBandRows);
+            next = bottom;
+        }
+        EXPECT_EQ(next, height);
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < 641; ++x) {
+                const bool marked = x == 0 && y % kConversionBandRows == 0;
+                ASSERT_EQ(AlphaPixel(surface, x, y), marked ? 0x12345678u : log.expected[static_cast<size_t>(y) * 641 + x])
+                    << x << "," << y;
+            }
+        }
+        EXPECT_EQ(surface->kind, DD_KIND_ALPHA);
+        EXPECT_EQ(surface->ddSurface, nullptr);
     }
 }
 
