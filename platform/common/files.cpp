@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/common/backend.h"
 
@@ -50,6 +54,29 @@ intptr_t OpenOne(const char* path) {
     return fd < 0 ? HFILE_ERROR : static_cast<intptr_t>(fd);
 }
 
+// Reads go through a small buffer per open file: pictures are read row by row, a few hundred
+// bytes at a time, and a call to the system for each row took longer than the rest of the load.
+constexpr size_t kReadAheadBytes = 16 * 1024;
+
+struct ReadAhead {
+    std::vector<unsigned char> bytes;
+    size_t start = 0, end = 0;  // the bytes read from the file and not yet handed out
+};
+
+std::unordered_map<intptr_t, ReadAhead>& ReadAheads() {
+    static std::unordered_map<intptr_t, ReadAhead> buffers;
+    return buffers;
+}
+
+// Up to `count` bytes straight from the file; -1 on an error before any byte came.
+ssize_t ReadSome(intptr_t file, unsigned char* bytes, size_t count) {
+    for (;;) {
+        ssize_t n = ::read(static_cast<int>(file), bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
 }  // namespace
 
 std::string PlayerDataFolder() {
@@ -85,8 +112,9 @@ std::vector<std::string> InstalledDataFolders(const std::string& executablePath)
 
 }  // namespace detail
 
-intptr_t OpenFileRead(const char* name) {
-    if (name == nullptr || name[0] == '\0') return HFILE_ERROR;
+namespace {
+
+intptr_t OpenAnywhere(const char* name) {
     // The current directory first, so a game started in its data folder reads what lies there.
     intptr_t file = OpenOne(name);
     if (file != HFILE_ERROR || name[0] == '/') return file;
@@ -101,23 +129,50 @@ intptr_t OpenFileRead(const char* name) {
     return HFILE_ERROR;
 }
 
+}  // namespace
+
+intptr_t OpenFileRead(const char* name) {
+    if (name == nullptr || name[0] == '\0') return HFILE_ERROR;
+    intptr_t file = OpenAnywhere(name);
+    // A descriptor comes back after a close: nothing read through an earlier one may remain.
+    if (file != HFILE_ERROR) ReadAheads().erase(file);
+    return file;
+}
+
 int32_t ReadFile(intptr_t file, void* buffer, uint32_t count) {
     if (file <= 0 || (buffer == nullptr && count > 0)) return -1;
     if (count > 0x7FFFFFFFu) count = 0x7FFFFFFFu;  // the result is a signed count
     uint32_t done = 0;
     auto* bytes = static_cast<unsigned char*>(buffer);
+    ReadAhead& ahead = ReadAheads()[file];
     while (done < count) {
-        ssize_t n = ::read(static_cast<int>(file), bytes + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
+        if (ahead.start < ahead.end) {
+            const size_t take = std::min<size_t>(ahead.end - ahead.start, count - done);
+            std::memcpy(bytes + done, ahead.bytes.data() + ahead.start, take);
+            ahead.start += take;
+            done += static_cast<uint32_t>(take);
+            continue;
+        }
+        // A large read goes straight into the caller's memory; a small one fills the buffer.
+        const bool direct = count - done >= kReadAheadBytes;
+        if (!direct && ahead.bytes.empty()) ahead.bytes.resize(kReadAheadBytes);
+        ssize_t n = direct ? ReadSome(file, bytes + done, count - done) : ReadSome(file, ahead.bytes.data(), kReadAheadBytes);
         if (n < 0) return done > 0 ? static_cast<int32_t>(done) : -1;
         if (n == 0) break;
-        done += static_cast<uint32_t>(n);
+        if (direct) {
+            done += static_cast<uint32_t>(n);
+        } else {
+            ahead.start = 0;
+            ahead.end = static_cast<size_t>(n);
+        }
     }
     return static_cast<int32_t>(done);
 }
 
 void CloseFile(intptr_t file) {
-    if (file > 0) ::close(static_cast<int>(file));
+    if (file <= 0) return;
+    ReadAheads().erase(file);
+    ::close(static_cast<int>(file));
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Data files by name: the lookup in the current directory, the player's folder and the installed
-// data folder, the player's folder from the environment, and names that are not regular files.
+// data folder, the player's folder from the environment, names that are not regular files, and
+// reads of any size in any order of sizes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -232,6 +233,50 @@ TEST(PlayerDataFolder, ComesFromXdgDataHomeOrHome) {
         ScopedVariable home("HOME", c.home);
         EXPECT_EQ(platform::PlayerDataFolder(), c.expected)
             << c.dataHome.value_or("(unset)") << " " << c.home.value_or("(unset)");
+    }
+}
+
+// Reads of mixed sizes, small ones (as a picture's rows are read) and ones larger than any buffer,
+// hand out the file's bytes in order and then 0 at its end; a file opened after another was closed
+// part-way (and given the same descriptor) is read from its own start.
+TEST(FileReads, EverySizeOfReadGivesTheFileInOrder) {
+    TempDir dir;
+    std::vector<uint8_t> first(40000), second(300);
+    for (size_t i = 0; i < first.size(); ++i) first[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    for (size_t i = 0; i < second.size(); ++i) second[i] = static_cast<uint8_t>(255 - i);
+    dir.Write("first.mmm", first);
+    dir.Write("second.mmm", second);
+    const std::vector<std::vector<uint32_t>> patterns = {
+        {288}, {1, 7, 288, 4}, {16383, 1, 16384, 16385}, {8, 50000}, {20000, 288, 30000}, {40000}, {39999, 2},
+    };
+    for (const std::vector<uint32_t>& sizes : patterns) {
+        intptr_t file = platform::OpenFileRead(dir.File("first.mmm").c_str());
+        ASSERT_NE(file, platform::HFILE_ERROR);
+        std::vector<uint8_t> read;
+        for (size_t i = 0; read.size() < first.size() + 1; ++i) {
+            std::vector<uint8_t> piece(sizes[i % sizes.size()]);
+            int32_t got = platform::ReadFile(file, piece.data(), static_cast<uint32_t>(piece.size()));
+            ASSERT_GE(got, 0);
+            const size_t left = first.size() - read.size();
+            ASSERT_EQ(static_cast<size_t>(got), std::min(piece.size(), left)) << "read " << i << " of " << piece.size();
+            read.insert(read.end(), piece.begin(), piece.begin() + got);
+            if (got == 0) break;
+        }
+        EXPECT_EQ(read, first);
+        platform::CloseFile(file);
+        // Closed with bytes still unread, then the next open most likely gets the same descriptor.
+        file = platform::OpenFileRead(dir.File("first.mmm").c_str());
+        uint8_t start[5];
+        ASSERT_EQ(platform::ReadFile(file, start, sizeof start), 5);
+        platform::CloseFile(file);
+        file = platform::OpenFileRead(dir.File("second.mmm").c_str());
+        ASSERT_NE(file, platform::HFILE_ERROR);
+        std::vector<uint8_t> again(400);
+        EXPECT_EQ(platform::ReadFile(file, again.data(), 10), 10);
+        EXPECT_EQ(platform::ReadFile(file, again.data() + 10, 390), 290);
+        again.resize(300);
+        EXPECT_EQ(again, second);
+        platform::CloseFile(file);
     }
 }
 
