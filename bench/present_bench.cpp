@@ -10,6 +10,10 @@
 //   present_bench frames WIDTH HEIGHT [SCALE]
 //       presents moves of five paced frames each (as the game does) and prints the process's CPU
 //       per presented frame and how many frame intervals of a move exceeded one refresh period
+//   present_bench slide WIDTH HEIGHT [SCALE]
+//       the same with the board drawn as the game draws it during a slide: every frame redraws
+//       the panel and the sixteen cells and draws the moving piece a quarter cell further on,
+//       pauses 1 ms and presents; the fifth frame shows the piece at home
 //
 // WIDTH x HEIGHT is the client area in the game's pixels; SCALE (default 1) the platform's
 // magnification. Needs DISPLAY; "frames" wants a display that reports its refresh rate.
@@ -25,6 +29,7 @@
 #include "engine/display/context.h"
 #include "engine/display/display_setup.h"
 #include "engine/display/present.h"
+#include "engine/display/surfaces.h"
 #include "engine/render/draw_queue.h"
 #include "platform/platform.h"
 
@@ -148,6 +153,113 @@ int Frames(Setup& setup, int32_t width, int32_t height, int32_t scale) {
     return 0;
 }
 
+// The board of the slide mode: a 576 x 720 picture in sixteen 144 x 180 cells right of a
+// 64-pixel black panel, one cell the black gap.
+struct Board {
+    static constexpr int32_t kCellWidth = 144, kCellHeight = 180, kPanel = 64;
+    DDSurface* picture = nullptr;
+    int32_t home[4][4][2] = {};  // [column][row] -> home column and row of the piece there; -1: gap
+
+    explicit Board(DDContext* context) {
+        picture = DDCreateSurface(context, 4 * kCellWidth, 4 * kCellHeight, 0, 0, 1);
+        if (picture == nullptr) return;
+        const int32_t stride = DDStride32(picture->width);
+        for (int32_t y = 0; y < picture->height; ++y)
+            for (int32_t x = 0; x < picture->width; ++x)
+                picture->alphaPixels[y * stride + x] =
+                    0xFF000000u | ((static_cast<uint32_t>(x * 7 + y * 3) ^ static_cast<uint32_t>(y << 12)) & 0xFFFFFF);
+        for (int32_t c = 0; c < 4; ++c)
+            for (int32_t r = 0; r < 4; ++r) {
+                home[c][r][0] = c;
+                home[c][r][1] = r;
+            }
+        home[0][3][0] = home[0][3][1] = -1;
+    }
+    DDRect Piece(int32_t c, int32_t r) const {
+        const int32_t hc = home[c][r][0], hr = home[c][r][1];
+        return DDRect{hc * kCellWidth, hr * kCellHeight, (hc + 1) * kCellWidth, (hr + 1) * kCellHeight};
+    }
+    void Draw(DDContext* context) const {
+        for (int32_t c = 0; c < 4; ++c)
+            for (int32_t r = 0; r < 4; ++r) {
+                const int32_t x0 = kPanel + c * kCellWidth, y0 = r * kCellHeight;
+                if (home[c][r][0] < 0) {
+                    DDRect cell{x0, y0, x0 + kCellWidth, y0 + kCellHeight};
+                    DDFillRect(context, 0, &cell, 100, 1);
+                } else {
+                    const DDRect source = Piece(c, r);
+                    DDDrawSurface(picture, x0, y0, 100, &source, 0, 1);
+                }
+            }
+        DDRect panel{0, 0, kPanel, 720};
+        DDFillRect(context, 0, &panel, 100, 1);
+    }
+};
+
+int Slide(Setup& setup, int32_t width, int32_t height, int32_t scale) {
+    DDContext* context = setup.context;
+    Board board(context);
+    if (board.picture == nullptr) return 1;
+    platform::DisplayMode mode{};
+    platform::GetDisplayMode(context->directDraw, &mode);
+    const double period = 1.0 / (mode.refreshRate ? mode.refreshRate : 60);
+    const int moves = 60;
+    int late = 0, intervals = 0, frames = 0;
+    double worst = 0;
+    int32_t gapColumn = 0, gapRow = 3;
+    uint32_t seed = 12345;
+    board.Draw(context);
+    DDPresent(context, 0, 1);  // pacing starts
+    const double cpu0 = ProcessCpuSeconds();
+    for (int move = 0; move < moves; ++move) {
+        platform::Sleep(100);  // the player between two moves
+        // A piece next to the gap, picked at random, slides into it.
+        int32_t c = gapColumn, r = gapRow;
+        do {
+            seed = seed * 1103515245u + 12345u;
+            const int32_t way = static_cast<int32_t>((seed >> 16) & 3);
+            c = gapColumn + (way == 0) - (way == 1);
+            r = gapRow + (way == 2) - (way == 3);
+        } while (c < 0 || c > 3 || r < 0 || r > 3);
+        const int32_t dx = gapColumn - c, dy = gapRow - r;
+        const DDRect source = board.Piece(c, r);
+        const int32_t homeColumn = board.home[c][r][0], homeRow = board.home[c][r][1];
+        board.home[c][r][0] = board.home[c][r][1] = -1;
+        Clock::time_point last{};
+        for (int frame = 0; frame < 5; ++frame) {
+            if (frame < 4) {
+                board.Draw(context);
+                DDDrawSurface(board.picture, Board::kPanel + c * Board::kCellWidth + (frame * dx * Board::kCellWidth) / 4,
+                              r * Board::kCellHeight + (frame * dy * Board::kCellHeight) / 4, 100, &source, 0, 1);
+                platform::Sleep(1);
+                Pump();
+            } else {
+                board.home[gapColumn][gapRow][0] = homeColumn;
+                board.home[gapColumn][gapRow][1] = homeRow;
+                gapColumn = c;
+                gapRow = r;
+                board.Draw(context);
+            }
+            DDPresent(context, 0, 1);
+            ++frames;
+            Clock::time_point now = Clock::now();
+            if (frame > 0) {
+                const double interval = std::chrono::duration<double>(now - last).count();
+                worst = std::max(worst, interval);
+                ++intervals;
+                if (interval > period * 1.5) ++late;
+            }
+            last = now;
+        }
+    }
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    std::printf("slide %dx%d scale %d at %u Hz: %.3f ms CPU per presented frame, %d of %d intervals late, worst %.2f ms"
+                " (period %.2f ms)\n",
+                width, height, scale, mode.refreshRate, cpu * 1e3 / frames, late, intervals, worst * 1e3, period * 1e3);
+    DDDeleteSurface(board.picture);
+    return 0;
+}
+
 // One pump of an empty queue, as the frame wait's spin repeats it until its time is up.
 int EmptyPumps() {
     Pump();
@@ -168,7 +280,7 @@ int EmptyPumps() {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: present_bench copy|pump|frames WIDTH HEIGHT [SCALE]\n");
+        std::fprintf(stderr, "usage: present_bench copy|pump|frames|slide WIDTH HEIGHT [SCALE]\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -181,7 +293,8 @@ int main(int argc, char** argv) {
     }
     const int result = mode == "copy"   ? Copy(setup, width, height, scale)
                        : mode == "pump" ? EmptyPumps()
-                                        : Frames(setup, width, height, scale);
+                       : mode == "slide" ? Slide(setup, width, height, scale)
+                                         : Frames(setup, width, height, scale);
     DDReleaseDisplay(setup.context);
     DDRelease(setup.context);
     platform::DestroyWindow(setup.window);

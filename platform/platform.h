@@ -293,6 +293,12 @@ Result SetSurfaceClipper(Surface* surface, Clipper* clipper);
 Result Blt(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRect, uint32_t flags,
            uint32_t fillColor);
 void ReleaseSurface(Surface* surface);
+// For a surface whose every write through a lock is told here: rows top to bottom (exclusive)
+// have been written. From the first call on, a copy of the surface onto a screen that still
+// shows its last copy there looks only at the rows told since (the platform's own writes into
+// the surface, and its device contexts, count as every row). Surfaces never told are looked at
+// whole.
+void NoteRowsWritten(Surface* surface, int32_t top, int32_t bottom);
 
 Result CreateClipper(Display* display, uint32_t flags, Clipper** out);
 Result ClipperSetWindow(Clipper* clipper, uint32_t flags, Window* window);

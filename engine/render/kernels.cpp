@@ -165,14 +165,21 @@ int32_t DDWorkToBack(DDContext* context) {
     if (back->bitsPerPixel == 32) {
         // Row by row, and only the rows that differ: from one frame to the next most of the
         // picture stays as it was, and reading both rows costs less than writing one.
+        // The platform is told which rows changed, so that the copy onto the screen looks only
+        // at those.
         auto* dest = static_cast<uint32_t*>(destPixels);
         const int32_t destStride = DDStride32(back->width);
         const size_t rowBytes = static_cast<size_t>(std::min(sourceStride, destStride)) * 4;
+        int32_t top = height, bottom = 0;
         for (int32_t y = 0; y < height; ++y) {
             const uint32_t* from = source + static_cast<int64_t>(y) * sourceStride;
             uint32_t* to = dest + static_cast<int64_t>(y) * destStride;
-            if (std::memcmp(to, from, rowBytes) != 0) std::memcpy(to, from, rowBytes);
+            if (std::memcmp(to, from, rowBytes) == 0) continue;
+            std::memcpy(to, from, rowBytes);
+            top = std::min(top, y);
+            bottom = y + 1;
         }
+        platform::NoteRowsWritten(back->ddSurface, top, bottom);
         return 1;
     }
     auto* dest = static_cast<uint16_t*>(destPixels);
@@ -181,6 +188,7 @@ int32_t DDWorkToBack(DDContext* context) {
     const DDRowKernels& rows = DDActiveRowKernels();
     const int32_t runs = RowsAsRuns(width, height, width == sourceStride && width == destStride);
     for (int32_t j = 0; j < runs; ++j, source += sourceStride, dest += destStride) rows.to565(dest, source, width);
+    platform::NoteRowsWritten(back->ddSurface, 0, height);
     return 1;
 }
 

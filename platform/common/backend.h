@@ -89,6 +89,16 @@ struct Surface {
     // there writes and shows only the pixels that differ.
     Rect mirrored{0, 0, 0, 0};
     uint64_t mirroredGeneration = 0;
+    // The surface (by its number) and its rectangle that the mirrored rectangle shows as it was
+    // last copied; 0 when something else has been written there since.
+    uint64_t mirroredSource = 0;
+    Rect mirroredSourceRect{0, 0, 0, 0};
+    uint64_t lastScreenWrite = 0;  // the count of screen writes after this surface's own last one
+    // An off-screen surface: its number, never reused, and for a surface whose writers tell
+    // what they write, the rows written since its last copy onto the screen.
+    uint64_t number = 0;
+    bool writesNoted = false;
+    int32_t writtenTop = 0, writtenBottom = 0;
 };
 
 struct Display {

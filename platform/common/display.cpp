@@ -64,15 +64,40 @@ void ForgetOverlapping(std::vector<Rect>& known, const Rect& written) {
                 known.end());
 }
 
+// Every write onto a screen, through any primary surface, counts here: a primary surface that
+// finds the count moved on since its own last write knows others have written meanwhile.
+uint64_t& ScreenWrites() {
+    static uint64_t count = 0;
+    return count;
+}
+
+// Rows top to bottom (exclusive) of an off-screen surface join those written since its last copy
+// onto the screen.
+void WidenWritten(Surface* surface, int32_t top, int32_t bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, static_cast<int32_t>(surface->height));
+    if (top >= bottom) return;
+    if (surface->writtenTop >= surface->writtenBottom) {
+        surface->writtenTop = top;
+        surface->writtenBottom = bottom;
+        return;
+    }
+    surface->writtenTop = std::min(surface->writtenTop, top);
+    surface->writtenBottom = std::max(surface->writtenBottom, bottom);
+}
+
+void WrittenWhole(Surface* surface) { WidenWritten(surface, 0, static_cast<int32_t>(surface->height)); }
+
 // A one-to-one copy of w x h pixels onto screen pixels that already show an earlier copy of the
-// same place: only the rows that differ are written, each from its first to its last changed
-// pixel, and only the rectangle around them is shown (nothing when nothing changed).
+// same place: of rows firstRow to endRow (the others are known to be the same), only the rows
+// that differ are written, each from its first to its last changed pixel, and only the
+// rectangle around them is shown (nothing when nothing changed).
 void CopyChanged(const uint8_t* from, int32_t fromPitch, uint8_t* at, const detail::ScreenTarget& target, int32_t w,
-                 int32_t h, const Rect& visible, Window* window) {
+                 int32_t h, int32_t firstRow, int32_t endRow, const Rect& visible, Window* window) {
     const int32_t k = std::max(target.scale, 1);
     const int32_t bytes = static_cast<int32_t>(target.bitsPerPixel / 8);
     int32_t left = w, right = -1, top = h, bottom = -1;
-    for (int32_t y = 0; y < h; ++y) {
+    for (int32_t y = std::max(firstRow, 0); y < std::min(endRow, h); ++y) {
         const uint8_t* row = from + static_cast<ptrdiff_t>(y) * fromPitch;
         uint8_t* screenRow = at + static_cast<ptrdiff_t>(y) * k * target.pitch;
         int32_t first = 0, last = 0;
@@ -117,9 +142,16 @@ Result BltToScreen(Surface* dest, const Rect& d, Surface* src, const Rect& s, bo
     const Rect client{visible.left - target.originX, visible.top - target.originY, visible.right - target.originX,
                       visible.bottom - target.originY};
     std::vector<Rect>& known = KnownBlack(dest, target);
+    if (dest->lastScreenWrite != ScreenWrites()) {
+        // Another primary surface has written the screen since: what this one noted may be gone.
+        known.clear();
+        dest->mirroredSource = 0;
+    }
+    dest->lastScreenWrite = ++ScreenWrites();
 
     if (fill) {
         const bool black = fillColor == 0;
+        if (Overlaps(dest->mirrored, client)) dest->mirroredSource = 0;
         if (black && std::any_of(known.begin(), known.end(), [&](const Rect& r) { return Contains(r, client); })) {
             detail::EndScreenWrite(window, Rect{0, 0, 0, 0});
             return DD_OK;
@@ -143,14 +175,29 @@ Result BltToScreen(Surface* dest, const Rect& d, Surface* src, const Rect& s, bo
     if (sw == fw && sh == fh && target.bitsPerPixel == src->bitsPerPixel) {
         const uint8_t* from = src->pixels.data() + static_cast<ptrdiff_t>(s.top + visible.top - d.top) * src->pitch +
                               static_cast<ptrdiff_t>(s.left + visible.left - d.left) * bytes;
-        if (target.generation != 0 && dest->mirroredGeneration == target.generation && SameRect(dest->mirrored, client)) {
-            CopyChanged(from, src->pitch, at, target, w, h, visible, window);
+        const bool mirrors =
+            target.generation != 0 && dest->mirroredGeneration == target.generation && SameRect(dest->mirrored, client);
+        // Rows of the source not written since this same copy last showed them are still on the
+        // screen as they are now (text drawn through a device context that is still out is not
+        // told, so the whole source is looked at then).
+        const bool sameCopy = mirrors && src->writesNoted && src->dc == nullptr && dest->mirroredSource == src->number &&
+                              SameRect(dest->mirroredSourceRect, s);
+        const int32_t sourceTop = s.top + visible.top - d.top;
+        dest->mirroredSource = src->number;
+        dest->mirroredSourceRect = s;
+        if (mirrors) {
+            const int32_t firstRow = sameCopy ? src->writtenTop - sourceTop : 0;
+            const int32_t endRow = sameCopy ? src->writtenBottom - sourceTop : h;
+            src->writtenTop = src->writtenBottom = 0;
+            CopyChanged(from, src->pitch, at, target, w, h, firstRow, endRow, visible, window);
             return DD_OK;
         }
+        src->writtenTop = src->writtenBottom = 0;
         detail::CopyScaled(from, src->pitch, at, target.pitch, w, h, bytes, k);
         dest->mirrored = target.generation != 0 ? client : Rect{0, 0, 0, 0};
         dest->mirroredGeneration = target.generation;
     } else {
+        dest->mirroredSource = 0;
         // Nearest source pixel, one row of the program's pixels at a time.
         std::vector<uint8_t> line(static_cast<size_t>(w) * static_cast<size_t>(bytes));
         for (int32_t y = 0; y < h; ++y) {
@@ -233,6 +280,8 @@ Result CreateSurface(Display* display, uint32_t caps, uint32_t width, uint32_t h
         delete surface;
         return DDERR_INVALIDPARAMS;
     }
+    static uint64_t surfacesMade = 0;
+    surface->number = ++surfacesMade;
     surface->width = width;
     surface->height = height;
     surface->pitch = PackedPitch(width, surface->bitsPerPixel);
@@ -302,6 +351,7 @@ Result GetSurfaceDC(Surface* surface, DeviceContext** out) {
     surface->dc = new (std::nothrow) DeviceContext();
     if (surface->dc == nullptr) return DDERR_OUTOFMEMORY;
     surface->dc->surface = surface;
+    WrittenWhole(surface);  // text drawn through it may land anywhere
     *out = surface->dc;
     return DD_OK;
 }
@@ -348,6 +398,7 @@ Result Blt(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRec
     const Rect bounds{0, 0, static_cast<int32_t>(dest->width), static_cast<int32_t>(dest->height)};
     Rect visible = d;
     if (!Intersect(&visible, bounds)) return DD_OK;
+    WidenWritten(dest, visible.top, visible.bottom);
     const int32_t fw = full.right - full.left, fh = full.bottom - full.top;
     const int32_t sw = s.right - s.left, sh = s.bottom - s.top;
     for (int32_t y = visible.top; y < visible.bottom; ++y) {
@@ -372,6 +423,12 @@ Result Blt(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRec
         }
     }
     return DD_OK;
+}
+
+void NoteRowsWritten(Surface* surface, int32_t top, int32_t bottom) {
+    if (surface == nullptr || surface->primary) return;
+    surface->writesNoted = true;
+    WidenWritten(surface, top, bottom);
 }
 
 void ReleaseSurface(Surface* surface) {

@@ -283,7 +283,7 @@ struct Change {
     uint32_t flip;     // XORed into the work surface's word there
 };
 
-enum class Before { Nothing, NewScreen, ShowFails, Move };
+enum class Before { Nothing, NewScreen, ShowFails, Move, FillOver, OtherFillOver };
 
 struct Frame {
     const char* name;
@@ -314,6 +314,9 @@ const std::vector<Frame>& Frames() {
         {"after a failed show", {{300, 300, 0x00FFFFFF}}},
         {"window moved", {{400, 400, 0x00FFFFFF}}, Before::Move},
         {"after the move", {{401, 401, 0x00FFFFFF}}},
+        {"filled over on the screen", {}, Before::FillOver},
+        {"filled over through another primary surface", {}, Before::OtherFillOver},
+        {"after the fills", {{402, 402, 0x00FFFFFF}}},
     };
     return frames;
 }
@@ -354,6 +357,17 @@ TEST_P(KeptScreenTest, EveryChangedPixelReachesTheScreenAndNothingStaleStays) {
             top += 4;
             platform::SetWindowPos(window, HWND_TOP, left, top, 0, 0, SWP_NOSIZE);
         }
+        // A fill across the middle of the client area, straight onto the screen.
+        const platform::Rect across{left + 10, top + 300, left + g.width - 10, top + 320};
+        if (frame.before == Before::FillOver) {
+            platform::Blt(context->primary.ddSurface, &across, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, 0x5A5A);
+        }
+        if (frame.before == Before::OtherFillOver) {
+            platform::Surface* other = nullptr;
+            ASSERT_EQ(platform::CreateSurface(context->directDraw, DDSCAPS_PRIMARYSURFACE, 0, 0, &other), DD_OK);
+            platform::Blt(other, &across, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, 0x1234);
+            platform::ReleaseSurface(other);
+        }
         ASSERT_EQ(DDPresent(context.get(), 0, 1), 1) << frame.name;
         if (frame.before == Before::ShowFails) continue;  // nothing could be seen of this one
         ExpectShown(g, left, top, frame.name);
@@ -366,7 +380,9 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Geometry{"exact", 640, 720, {0, 0, 640, 720}, {0, 0, 640, 720}, {}},
                                          Geometry{"larger", 700, 800, {30, 40, 670, 760}, {0, 0, 640, 720}, {}},
                                          Geometry{"narrower and taller", 600, 800, {0, 40, 600, 760},
-                                                  {20, 0, 620, 720}, {}})),
+                                                  {20, 0, 620, 720}, {}},
+                                         Geometry{"wider and shorter", 700, 700, {30, 0, 670, 700},
+                                                  {0, 10, 640, 710}, {}})),
     [](const auto& info) {
         std::string name = std::to_string(std::get<0>(info.param)) + "bit_" + std::get<1>(info.param).name;
         std::replace(name.begin(), name.end(), ' ', '_');
