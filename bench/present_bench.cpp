@@ -4,7 +4,8 @@
 //
 //   present_bench copy WIDTH HEIGHT [SCALE]
 //       times the centred copy and the bar fills onto the primary surface, beside memcpy of the
-//       frame's bytes in the same loop; prints ms per frame and the ratio to memcpy
+//       frame's bytes in the same loop; prints ms per frame and the ratio to memcpy, once with
+//       every pixel of the frame changed before each copy and once with none changed
 //   present_bench pump WIDTH HEIGHT
 //       times one pump of an empty message queue (what the frame wait's spin repeats)
 //   present_bench frames WIDTH HEIGHT [SCALE]
@@ -77,6 +78,10 @@ struct Setup {
 
 double ProcessCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+int CopyRounds(int32_t width, int32_t height, int32_t scale, uint32_t depth, const platform::Rect (&bars)[4],
+               const platform::Rect& dest, const platform::Rect& source, platform::Surface* primary,
+               platform::Surface* back, uint8_t* backPixels, size_t backBytes, size_t bytes, bool unchanged);
+
 int Copy(Setup& setup, int32_t width, int32_t height, int32_t scale) {
     DDContext* context = setup.context;
     platform::Surface* primary = context->primary.ddSurface;
@@ -85,7 +90,6 @@ int Copy(Setup& setup, int32_t width, int32_t height, int32_t scale) {
     platform::GetSurfaceDesc(back, &desc);
     // The bytes the window surface receives: the frame, each pixel a scale x scale block.
     const size_t bytes = static_cast<size_t>(640) * 720 * (desc.bitsPerPixel / 8) * scale * scale;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
     const DDRect client = DDGetClientScreenRect(context, setup.window);
     const int32_t L = client.left, T = client.top, CW = width, CH = height;
     const int32_t dx = CW > 640 ? (CW - 640) / 2 : 0, dy = CH > 720 ? (CH - 720) / 2 : 0;
@@ -95,9 +99,29 @@ int Copy(Setup& setup, int32_t width, int32_t height, int32_t scale) {
                                     {L, T + CH - dy, L + CW, T + CH}};
     platform::Rect dest{L + dx, T + dy, L + dx + std::min(CW, 640), T + dy + std::min(CH, 720)};
     platform::Rect source{0, 0, std::min(CW, 640), std::min(CH, 720)};
+    // Every pixel of the frame changes before each copy (the copy cannot leave any of it out),
+    // or, with `unchanged`, none does (the copy after a frame that changed nothing).
+    auto* backPixels = static_cast<uint8_t*>(context->back.lockedPixels);
+    const size_t backBytes = static_cast<size_t>(desc.pitch) * desc.height;
+    if (backPixels == nullptr) return 1;
+    return CopyRounds(width, height, scale, desc.bitsPerPixel, bars, dest, source, primary, back, backPixels,
+                      backBytes, bytes, false) |
+           CopyRounds(width, height, scale, desc.bitsPerPixel, bars, dest, source, primary, back, backPixels,
+                      backBytes, bytes, true);
+}
+
+int CopyRounds(int32_t width, int32_t height, int32_t scale, uint32_t depth, const platform::Rect (&bars)[4],
+               const platform::Rect& dest, const platform::Rect& source, platform::Surface* primary,
+               platform::Surface* back, uint8_t* backPixels, size_t backBytes, size_t bytes, bool unchanged) {
+    const int32_t CW = width, CH = height;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
     double presentSeconds = 0, copySeconds = 0;
     const int rounds = 400;
     for (int i = 0; i < rounds; ++i) {
+        if (!unchanged) {
+            for (size_t b = 0; b < backBytes; ++b) backPixels[b] ^= 0x11;
+            platform::NoteRowsWritten(back, 0, static_cast<int32_t>(720));
+        }
         auto t0 = Clock::now();
         if (CW > 640 || CH > 720) {
             for (const platform::Rect& bar : bars) platform::Blt(primary, &bar, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, 0);
@@ -113,9 +137,10 @@ int Copy(Setup& setup, int32_t width, int32_t height, int32_t scale) {
         }
         Pump();
     }
-    std::printf("copy %dx%d scale %d depth %u: %.3f ms per frame, memcpy of %zu bytes %.3f ms, ratio %.2f\n", width,
-                height, scale, desc.bitsPerPixel, presentSeconds * 1e3 / (rounds - rounds / 10), bytes,
-                copySeconds * 1e3 / (rounds - rounds / 10), presentSeconds / copySeconds);
+    std::printf("copy %dx%d scale %d depth %u, %s: %.3f ms per frame, memcpy of %zu bytes %.3f ms, ratio %.2f\n",
+                width, height, scale, depth, unchanged ? "frame unchanged" : "every pixel changed",
+                presentSeconds * 1e3 / (rounds - rounds / 10), bytes, copySeconds * 1e3 / (rounds - rounds / 10),
+                presentSeconds / copySeconds);
     return 0;
 }
 
