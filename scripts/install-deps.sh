@@ -25,6 +25,7 @@ test_packages=(
   openbox wmctrl                               # a window manager for minimise and close-button tests
   desktop-file-utils appstream man-db          # checks of the installed menu entry, metainfo, manuals
   sgt-puzzles                                  # a peer puzzle game the benchmarks measure against
+  valgrind                                     # instruction counts of the start-up profile (bench/startup_profile.sh)
 )
 
 # The Debian package and its checks.
