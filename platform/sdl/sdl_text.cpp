@@ -62,11 +62,15 @@ const char kGothicAlias[] = R"(<?xml version="1.0"?>
 // The system's font configuration and its fonts, loaded as the library's own loader loads them,
 // less its last step: that one also reads every configuration template that is not in use
 // (about 40 % of the loader's work), only to be able to list them; no rule of theirs is applied.
-// A configuration that does not load, or names no cache folder, goes to the library's own loader,
-// which has a fallback for each.
+// A configuration that is missing, does not load or names no cache folder goes to the library's
+// own loader, which has a fallback for each (a configuration that does not parse then has its
+// complaints written twice).
 FcConfig* LoadFontConfiguration() {
     FcConfig* config = FcConfigCreate();
-    if (config != nullptr && FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+    FcChar8* file = config != nullptr ? FcConfigGetFilename(config, nullptr) : nullptr;
+    const bool found = file != nullptr;
+    if (file != nullptr) FcStrFree(file);
+    if (found && FcConfigParseAndLoad(config, nullptr, FcTrue)) {
         FcStrList* caches = FcConfigGetCacheDirs(config);
         const bool cached = caches != nullptr && FcStrListNext(caches) != nullptr;
         if (caches != nullptr) FcStrListDone(caches);

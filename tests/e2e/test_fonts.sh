@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Japanese face of the game's texts: with a Japanese gothic face installed the game says
 # nothing about fonts; with none (a font configuration that knows only DejaVu) it still starts,
-# draws with the best face it has and says once on the error stream which package to install.
+# draws with the best face it has and says once on the error stream which package to install;
+# with no configuration file at all the font library's own fallback is used, as it would be.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_err come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -41,5 +42,11 @@ cat >"$KAM_TMP/fonts.conf" <<CONF
 CONF
 run_game nojapanese FONTCONFIG_FILE="$KAM_TMP/fonts.conf"
 kam_expect_eq "font hints without a Japanese face" 1 "$(grep -c "^kamorin: no Japanese font is installed; .*$HINT" "$nojapanese_err")"
+
+# A configuration file that is not there: the font library falls back on its own configuration,
+# says so once, and the game starts as usual.
+run_game noconfig FONTCONFIG_FILE="$KAM_TMP/missing-fonts.conf"
+kam_expect_eq "complaints about the missing font configuration" 1 \
+    "$(grep -c '^Fontconfig error: Cannot load default config file' "$noconfig_err")"
 
 echo "PASS"
