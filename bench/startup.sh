@@ -8,7 +8,7 @@
 #   bench/startup.sh BUILD_DIR [RUNS] [OTHER_GAME]
 #
 # RUNS defaults to 9. OTHER_GAME, another build of the game (an earlier one, say), joins the same
-# interleaved runs, from the same data folder.
+# interleaved runs, from the same data folder; the two builds take turns at starting first.
 set -u
 BUILD=$(cd "${1:?usage: bench/startup.sh BUILD_DIR [RUNS]}" && pwd) || exit 1
 RUNS=${2:-9}
@@ -36,16 +36,22 @@ median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; e
 : >"$KAM_TMP/game"
 : >"$KAM_TMP/peer"
 : >"$KAM_TMP/other"
+# One start of a build of the game, its figures appended to FILE.
+run_game() {
+    (cd "$BUILD/data" && taskset -c "$WATCH_CPU" "$WATCH" "$TARGET_CPU" env SDL_AUDIODRIVER=dummy "$1") >>"$2" 2>/dev/null
+}
+
 for ((i = 1; i <= RUNS; i++)); do
-    (cd "$BUILD/data" && taskset -c "$WATCH_CPU" "$WATCH" "$TARGET_CPU" env SDL_AUDIODRIVER=dummy "$BUILD/kamorin") \
-        >>"$KAM_TMP/game" 2>/dev/null
+    # With two builds, every other run starts the other build first: the program that starts right
+    # after the peer shares the X server with the peer's teardown, and neither build should always
+    # be that one.
+    if [[ -n "$OTHER" ]] && ((i % 2 == 0)); then run_game "$OTHER" "$KAM_TMP/other"; else run_game "$BUILD/kamorin" "$KAM_TMP/game"; fi
     (cd "$KAM_TMP" && taskset -c "$WATCH_CPU" "$WATCH" "$TARGET_CPU" "$PEER") >>"$KAM_TMP/peer" 2>/dev/null
-    line="run $i: kamorin $(tail -n 1 "$KAM_TMP/game"), sgt-fifteen $(tail -n 1 "$KAM_TMP/peer")"
     if [[ -n "$OTHER" ]]; then
-        (cd "$BUILD/data" && taskset -c "$WATCH_CPU" "$WATCH" "$TARGET_CPU" env SDL_AUDIODRIVER=dummy "$OTHER") \
-            >>"$KAM_TMP/other" 2>/dev/null
-        line+=", other $(tail -n 1 "$KAM_TMP/other")"
+        if ((i % 2 == 0)); then run_game "$BUILD/kamorin" "$KAM_TMP/game"; else run_game "$OTHER" "$KAM_TMP/other"; fi
     fi
+    line="run $i: kamorin $(tail -n 1 "$KAM_TMP/game"), sgt-fifteen $(tail -n 1 "$KAM_TMP/peer")"
+    [[ -n "$OTHER" ]] && line+=", other $(tail -n 1 "$KAM_TMP/other")"
     echo "$line"
 done
 
