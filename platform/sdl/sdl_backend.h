@@ -53,6 +53,11 @@ bool ConvertOneSound();
 // From now on a lost display connection ends the program with one line and exit code 1.
 void WatchDisplayLoss();
 
+// Makes the main window's surface and maps in each page of its memory, once, while nothing has
+// been drawn into it, leaving every byte as it was: the first copy onto the screen then does not
+// wait for either. Called when the program is about to sleep anyway.
+void PrepareFirstWindowSurface();
+
 // The scale windows start with: the one asked for, or the desktop's, at which a client area of
 // width x height still fits the screen. Decided once, for the first window: with `made` null
 // (before it exists) without the desktop's resource database, then for good from the database

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace platform {
 
@@ -14,7 +15,13 @@ int64_t QueryPerformanceCounter() {
 
 int64_t QueryPerformanceFrequency() { return 1'000'000'000; }
 
-void Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(uint32_t milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    // A sleep long enough first readies the window's surface for the first copy, within the time
+    // asleep: the sleep still ends when it would have.
+    if (milliseconds >= 8) sdl::PrepareFirstWindowSurface();
+    std::this_thread::sleep_until(end);
+}
 
 int64_t TimeSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

@@ -109,6 +109,22 @@ bool& QuitRequested() {
     return requested;
 }
 
+void PrepareFirstWindowSurface() {
+    static bool prepared = false;
+    if (prepared || LiveWindows().empty()) return;
+    NativeWindow* state = NativeOf(LiveWindows().front());
+    if (state == nullptr || state->surfaceShown) return;
+    prepared = true;
+    SDL_Surface* surface = SDL_GetWindowSurface(state->window);
+    if (surface == nullptr || surface->pixels == nullptr) return;
+    // A new surface's memory is given its pages on first touch, which costs more than writing
+    // the whole frame: each page is touched once here, its byte written back unchanged.
+    auto* bytes = static_cast<volatile uint8_t*>(surface->pixels);
+    const size_t size = static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
+    constexpr size_t kPage = 4096;
+    for (size_t at = 0; at < size; at += kPage) bytes[at] = bytes[at];
+}
+
 }  // namespace sdl
 
 bool ConnectDisplay() { return sdl::EnsureVideo(); }
