@@ -2,8 +2,8 @@
 # Start-up probe: exec -> first window mapped and exec -> first drawn frame (the title screen) for
 # the game and for a peer, sgt-puzzles' fifteen, on an Xorg server with the dummy driver (a 60 Hz
 # display, as a desktop reports, so the game shows no refresh-rate message). The two programs run
-# in turn, each pinned to the same core, the watcher on another; the medians and the game's ratio
-# to the peer are printed at the end.
+# in turn, each pinned to the same core, the watcher on another, each start at a random phase of
+# the display's refresh; the medians and the game's ratio to the peer are printed at the end.
 #
 #   bench/startup.sh BUILD_DIR [RUNS] [OTHER_GAME]
 #
@@ -36,8 +36,17 @@ median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; e
 : >"$KAM_TMP/game"
 : >"$KAM_TMP/peer"
 : >"$KAM_TMP/other"
+# Each start waits first for a random part (0-16 ms) of a 60 Hz period. A start that follows the
+# previous program's first frame at once meets the display's refresh at nearly the same phase run
+# after run, and a first frame that waits for a vertical blank would then wait the same part of a
+# period every time rather than half a period on average, as it does for a player.
+random_phase() {
+    sleep "0.0$(printf %02d $((RANDOM % 17)))"
+}
+
 # One start of a build of the game, its figures appended to FILE.
 run_game() {
+    random_phase
     (cd "$BUILD/data" && taskset -c "$WATCH_CPU" "$WATCH" "$TARGET_CPU" env SDL_AUDIODRIVER=dummy "$1") >>"$2" 2>/dev/null
 }
 
@@ -46,6 +55,7 @@ for ((i = 1; i <= RUNS; i++)); do
     # after the peer shares the X server with the peer's teardown, and neither build should always
     # be that one.
     if [[ -n "$OTHER" ]] && ((i % 2 == 0)); then run_game "$OTHER" "$KAM_TMP/other"; else run_game "$BUILD/kamorin" "$KAM_TMP/game"; fi
+    random_phase
     (cd "$KAM_TMP" && taskset -c "$WATCH_CPU" "$WATCH" "$TARGET_CPU" "$PEER") >>"$KAM_TMP/peer" 2>/dev/null
     if [[ -n "$OTHER" ]]; then
         if ((i % 2 == 0)); then run_game "$BUILD/kamorin" "$KAM_TMP/game"; else run_game "$OTHER" "$KAM_TMP/other"; fi
