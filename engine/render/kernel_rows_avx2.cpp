@@ -63,6 +63,11 @@ template <bool blend>
 KAMORIN_AVX2 inline void KeyedStep(uint32_t* dest, const uint32_t* source, const KeyedRow& row, __m256i keep) {
     __m256i s = _mm256_or_si256(Load(source), row.orMask);
     __m256i skip = _mm256_or_si256(_mm256_cmpeq_epi32(s, row.key), keep);
+    // A copy with no lane to keep need not read the destination (most steps of a picture).
+    if (!blend && _mm256_testz_si256(skip, skip)) {
+        Store(dest, s);
+        return;
+    }
     __m256i d = Load(dest);
     __m256i out = blend ? Blend(s, d, row.wa, row.wd) : s;
     Store(dest, _mm256_blendv_epi8(out, d, skip));

@@ -48,7 +48,8 @@ void CopyKeyed(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t o
     for (; i + 4 <= count; i += 4) {
         __m128i s = _mm_or_si128(LoadU(source + i), vor);
         __m128i skip = _mm_cmpeq_epi32(s, vkey);
-        Store(dest + i, Select(skip, Load(dest + i), s));
+        // With no keyed pixel in the step the destination need not be read.
+        Store(dest + i, _mm_movemask_epi8(skip) == 0 ? s : Select(skip, Load(dest + i), s));
     }
     kDDRowKernelsScalar.copyKeyed(dest + i, source + i, count - i, orMask, key);
 }
