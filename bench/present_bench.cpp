@@ -144,36 +144,48 @@ int CopyRounds(int32_t width, int32_t height, int32_t scale, uint32_t depth, con
     return 0;
 }
 
+// The intervals between the presents of one move: how many there were, how many came a period
+// or more late (a frame that missed its blank shows one period after the one before it), and the
+// longest.
+struct FrameIntervals {
+    double period;
+    int late = 0, count = 0;
+    double worst = 0;
+    Clock::time_point last{};
+
+    // The present of frame `frame` of a move has just returned.
+    void Note(int frame) {
+        const Clock::time_point now = Clock::now();
+        if (frame > 0) {
+            const double interval = std::chrono::duration<double>(now - last).count();
+            worst = std::max(worst, interval);
+            ++count;
+            if (interval > period * 1.5) ++late;
+        }
+        last = now;
+    }
+};
+
 int Frames(Setup& setup, int32_t width, int32_t height, int32_t scale) {
     DDContext* context = setup.context;
     platform::DisplayMode mode{};
     platform::GetDisplayMode(context->directDraw, &mode);
     const double period = 1.0 / (mode.refreshRate ? mode.refreshRate : 60);
     const int moves = 60, framesPerMove = 5;
-    int late = 0, intervals = 0;
-    double worst = 0;
+    FrameIntervals intervals{period};
     DDPresent(context, 0, 1);  // pacing starts
     const double cpu0 = ProcessCpuSeconds();
     for (int move = 0; move < moves; ++move) {
         platform::Sleep(100);  // the player between two moves
-        Clock::time_point last{};
         for (int frame = 0; frame < framesPerMove; ++frame) {
             DDPresent(context, 0, 1);
-            Clock::time_point now = Clock::now();
-            if (frame > 0) {
-                const double interval = std::chrono::duration<double>(now - last).count();
-                worst = std::max(worst, interval);
-                ++intervals;
-                // A frame that missed its blank shows one period later than the one before it.
-                if (interval > period * 1.5) ++late;
-            }
-            last = now;
+            intervals.Note(frame);
         }
     }
     const double cpu = ProcessCpuSeconds() - cpu0;
     std::printf("frames %dx%d scale %d at %u Hz: %.3f ms CPU per presented frame, %d of %d intervals late, worst %.2f ms"
                 " (period %.2f ms)\n",
-                width, height, scale, mode.refreshRate, cpu * 1e3 / (moves * framesPerMove), late, intervals, worst * 1e3,
+                width, height, scale, mode.refreshRate, cpu * 1e3 / (moves * framesPerMove), intervals.late, intervals.count, intervals.worst * 1e3,
                 period * 1e3);
     return 0;
 }
@@ -229,8 +241,8 @@ int Slide(Setup& setup, int32_t width, int32_t height, int32_t scale) {
     platform::GetDisplayMode(context->directDraw, &mode);
     const double period = 1.0 / (mode.refreshRate ? mode.refreshRate : 60);
     const int moves = 60;
-    int late = 0, intervals = 0, frames = 0;
-    double worst = 0;
+    FrameIntervals intervals{period};
+    int frames = 0;
     int32_t gapColumn = 0, gapRow = 3;
     uint32_t seed = 12345;
     board.Draw(context);
@@ -250,7 +262,6 @@ int Slide(Setup& setup, int32_t width, int32_t height, int32_t scale) {
         const DDRect source = board.Piece(c, r);
         const int32_t homeColumn = board.home[c][r][0], homeRow = board.home[c][r][1];
         board.home[c][r][0] = board.home[c][r][1] = -1;
-        Clock::time_point last{};
         for (int frame = 0; frame < 5; ++frame) {
             if (frame < 4) {
                 board.Draw(context);
@@ -267,20 +278,13 @@ int Slide(Setup& setup, int32_t width, int32_t height, int32_t scale) {
             }
             DDPresent(context, 0, 1);
             ++frames;
-            Clock::time_point now = Clock::now();
-            if (frame > 0) {
-                const double interval = std::chrono::duration<double>(now - last).count();
-                worst = std::max(worst, interval);
-                ++intervals;
-                if (interval > period * 1.5) ++late;
-            }
-            last = now;
+            intervals.Note(frame);
         }
     }
     const double cpu = ProcessCpuSeconds() - cpu0;
     std::printf("slide %dx%d scale %d at %u Hz: %.3f ms CPU per presented frame, %d of %d intervals late, worst %.2f ms"
                 " (period %.2f ms)\n",
-                width, height, scale, mode.refreshRate, cpu * 1e3 / frames, late, intervals, worst * 1e3, period * 1e3);
+                width, height, scale, mode.refreshRate, cpu * 1e3 / frames, intervals.late, intervals.count, intervals.worst * 1e3, period * 1e3);
     DDDeleteSurface(board.picture);
     return 0;
 }

@@ -17,30 +17,10 @@ export XDG_DATA_HOME="$KAM_TMP/xdg"
 RUN="$KAM_TMP/run"
 mkdir -p "$RUN"
 
-# Piece (c, r) is rgb(40 + 60c, 40 + 60r, 200); cells are 144 x 180, the thumbnail's 24 x 30.
-colour_of() { echo "$((40 + 60 * $1)) $((40 + 60 * $2)) 200"; }
-declare -A PIECE_AT_COLOUR
-draw_puzzle=() draw_thumbnail=()
-for c in 0 1 2 3; do
-    for r in 0 1 2 3; do
-        read -r cr cg cb <<<"$(colour_of "$c" "$r")"
-        PIECE_AT_COLOUR["$cr $cg $cb"]=$((r * 4 + c))
-        draw_puzzle+=(-fill "rgb($cr,$cg,$cb)" -draw "rectangle $((c * 144)),$((r * 180)) $((c * 144 + 143)),$((r * 180 + 179))")
-        draw_thumbnail+=(-fill "rgb($cr,$cg,$cb)" -draw "rectangle $((c * 24)),$((r * 30)) $((c * 24 + 23)),$((r * 30 + 29))")
-    done
-done
-convert -size 576x720 xc:black "${draw_puzzle[@]}" "$KAM_TMP/puzzle.png"
-convert -size 96x120 xc:black "${draw_thumbnail[@]}" "$KAM_TMP/thumbnail.png"
-kam_unpack "$PACK" "$BUILD/data/rtitle.mmm" "$KAM_TMP/rtitle.png"
+# The flat-colour puzzle, its thumbnail and the panel's title; starting a game; reading the board.
+# shellcheck source=tests/e2e/flat_puzzle.sh
+source "$(dirname "$0")/flat_puzzle.sh"
 
-# Waits until the game's window is where a game puts it; GX GY GW GH are then its inside.
-wait_placed() {
-    local deadline=$((SECONDS + 20))
-    until read -r GX GY GW GH <<<"$(kam_window_geometry "$wid")" && [[ "$GX $GY $GW $GH" == "$1" ]]; do
-        ((SECONDS >= deadline)) && kam_fail "the window is at '$GX $GY $GW $GH', not '$1'"
-        sleep 0.1
-    done
-}
 # The board the game holds (board[r * 4 + c] is the piece there, -1 the gap), as a picture.
 expected_board() {
     local draw=() c r piece
@@ -72,33 +52,11 @@ wait_board() {
 
 for depth in 24; do
     kam_start_xvfb "$depth"
-    pushd "$RUN" >/dev/null || kam_fail "no $RUN"
-    kam_spawn game env SDL_AUDIODRIVER=dummy "$GAME" --picture "$KAM_TMP/puzzle.png"
-    popd >/dev/null || true
-    wid=$(kam_find_window Kamorin 20 "$game_pid") || kam_fail "no window titled Kamorin"
-    kam_dismiss_boxes game 1 || kam_fail "the refresh-rate message did not come or would not go away"
-    read -r GX GY _ _ <<<"$(kam_window_geometry "$wid")"
-    kam_wait_picture $((GX + 250)) $((GY + 100)) "$KAM_TMP/thumbnail.png" 20 || kam_fail "the title does not show the puzzle's thumbnail"
-    xdotool mousemove $((GX + 600)) $((GY + 700))
-    xdotool windowfocus --sync "$wid" 2>/dev/null || true
-    xdotool key Return
-    wait_placed "100 0 640 720"
-    kam_wait_picture $((GX + 8)) $((GY + 128)) "$KAM_TMP/rtitle.png" 20 || kam_fail "Return did not start a game"
+    kam_start_flat_game "$RUN" "$GAME"
 
     # Read the shuffled board from the cells' middles.
     kam_screenshot "$KAM_TMP/start.png"
-    board=()
-    for r in 0 1 2 3; do
-        for c in 0 1 2 3; do
-            colour=$(kam_pixel "$KAM_TMP/start.png" $((GX + 64 + c * 144 + 72)) $((GY + r * 180 + 90)))
-            if [[ "$colour" == "0 0 0" ]]; then
-                board+=(-1)
-            else
-                [[ -n "${PIECE_AT_COLOUR[$colour]:-}" ]] || kam_fail "cell $c,$r shows '$colour', which is no piece"
-                board+=("${PIECE_AT_COLOUR[$colour]}")
-            fi
-        done
-    done
+    kam_read_board "$KAM_TMP/start.png"
     wait_board "the board at the start (depth $depth)"
 
     # Moves in all four directions, never straight back: after each one the whole board matches.

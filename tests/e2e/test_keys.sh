@@ -19,22 +19,9 @@ export XDG_DATA_HOME="$KAM_TMP/xdg"
 RUN="$KAM_TMP/run"
 mkdir -p "$RUN"
 
-# A puzzle whose 16 pieces are flat colours that name their homes: piece (c, r) is
-# rgb(40 + 60c, 40 + 60r, 200). Cells are 144 x 180; the thumbnail's are 24 x 30.
-colour_of() { echo "$((40 + 60 * $1)) $((40 + 60 * $2)) 200"; }
-declare -A PIECE_AT_COLOUR
-draw_puzzle=() draw_thumbnail=()
-for c in 0 1 2 3; do
-    for r in 0 1 2 3; do
-        read -r cr cg cb <<<"$(colour_of "$c" "$r")"
-        PIECE_AT_COLOUR["$cr $cg $cb"]=$((r * 4 + c))
-        draw_puzzle+=(-fill "rgb($cr,$cg,$cb)" -draw "rectangle $((c * 144)),$((r * 180)) $((c * 144 + 143)),$((r * 180 + 179))")
-        draw_thumbnail+=(-fill "rgb($cr,$cg,$cb)" -draw "rectangle $((c * 24)),$((r * 30)) $((c * 24 + 23)),$((r * 30 + 29))")
-    done
-done
-convert -size 576x720 xc:black "${draw_puzzle[@]}" "$KAM_TMP/puzzle.png"
-convert -size 96x120 xc:black "${draw_thumbnail[@]}" "$KAM_TMP/thumbnail.png"
-kam_unpack "$PACK" "$BUILD/data/rtitle.mmm" "$KAM_TMP/rtitle.png"
+# The flat-colour puzzle, its thumbnail and the panel's title; starting a game; reading the board.
+# shellcheck source=tests/e2e/flat_puzzle.sh
+source "$(dirname "$0")/flat_puzzle.sh"
 kam_unpack "$PACK" "$BUILD/data/congra.mmm" "$KAM_TMP/congra.png"
 
 # "R G B" of one screen pixel, straight from a fresh screenshot.
@@ -49,44 +36,13 @@ wait_pixel() {
         sleep 0.05
     done
 }
-wait_placed() {
-    local deadline=$((SECONDS + 20))
-    until read -r GX GY GW GH <<<"$(kam_window_geometry "$wid")" && [[ "$GX $GY $GW $GH" == "$1" ]]; do
-        ((SECONDS >= deadline)) && kam_fail "the window is at '$GX $GY $GW $GH', not '$1'"
-        sleep 0.1
-    done
-}
 
 kam_start_xvfb 24
-pushd "$RUN" >/dev/null || kam_fail "no $RUN"
-kam_spawn game env SDL_AUDIODRIVER=dummy "$GAME" --picture "$KAM_TMP/puzzle.png"
-popd >/dev/null || true
-wid=$(kam_find_window Kamorin 20 "$game_pid") || kam_fail "no window titled Kamorin"
-kam_dismiss_boxes game 1 || kam_fail "the refresh-rate message did not come or would not go away"
-read -r GX GY _ _ <<<"$(kam_window_geometry "$wid")"
-kam_wait_picture $((GX + 250)) $((GY + 100)) "$KAM_TMP/thumbnail.png" 20 || kam_fail "the title does not show the puzzle's thumbnail"
-
-# The keyboard goes to the game's window; no click is made from here on.
-xdotool mousemove $((GX + 600)) $((GY + 700))
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-xdotool key Return
-wait_placed "100 0 640 720"
-kam_wait_picture $((GX + 8)) $((GY + 128)) "$KAM_TMP/rtitle.png" 20 || kam_fail "Return did not start a game"
+kam_start_flat_game "$RUN" "$GAME"
 
 # Read the board: the colour at each cell's middle names its piece; the gap is black.
 kam_screenshot "$KAM_TMP/board.png"
-board=()
-for r in 0 1 2 3; do
-    for c in 0 1 2 3; do
-        colour=$(kam_pixel "$KAM_TMP/board.png" $((GX + 64 + c * 144 + 72)) $((GY + r * 180 + 90)))
-        if [[ "$colour" == "0 0 0" ]]; then
-            board+=(-1)
-        else
-            [[ -n "${PIECE_AT_COLOUR[$colour]:-}" ]] || kam_fail "cell $c,$r shows '$colour', which is no piece"
-            board+=("${PIECE_AT_COLOUR[$colour]}")
-        fi
-    done
-done
+kam_read_board "$KAM_TMP/board.png"
 keys=$("$SOLVER" <<<"${board[*]}") || kam_fail "the solver found no solution for the board ${board[*]}"
 moves=$(wc -l <<<"$keys")
 kam_note "solving the board ${board[*]} in $moves moves"
@@ -123,7 +79,7 @@ kam_expect_eq "message boxes shown by the end of the game" 1 "$(kam_box_lines "$
 
 # Escape: back to the title, where the puzzle's thumbnail is.
 xdotool key Escape
-wait_placed "100 0 640 720"
+kam_wait_placed "100 0 640 720"
 kam_wait_picture $((GX + 250)) $((GY + 100)) "$KAM_TMP/thumbnail.png" 20 || kam_fail "Escape did not return to the title"
 
 kill -TERM "$game_pid"
