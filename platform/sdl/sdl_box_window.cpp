@@ -39,7 +39,10 @@ Font* BoxFont() {
 
 bool OpenBoxWindow(BoxWindow* dialog, const char* text, const std::string& title, SDL_Window* owner) {
     Font* font = BoxFont();
-    if (font == nullptr) return false;
+    if (font == nullptr) {
+        SDL_SetError("no font to draw its text with");
+        return false;
+    }
     dialog->text = text ? text : "";
     int display = owner ? SDL_GetWindowDisplayIndex(owner) : 0;
     SDL_Rect bounds{0, 0, 0, 0};

@@ -37,7 +37,10 @@ void RunBox(sdl::BoxWindow* dialog) {
     bool done = false, keyPressed = false;
     while (!done) {
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) break;
+        if (SDL_WaitEvent(&event) == 0) {
+            std::fprintf(stderr, "the message box closed early: waiting for events failed: %s\n", SDL_GetError());
+            break;
+        }
         switch (event.type) {
         case SDL_QUIT:
             // The game closes: the box goes at once and the request waits for the game.
@@ -102,7 +105,11 @@ void MessageBox(const char* text, const char* title) {
         if (sdl::NativeWindow* state = sdl::NativeOf(sdl::LiveWindows().front())) owner = state->window;
     }
     sdl::BoxWindow dialog;
-    if (!sdl::OpenBoxWindow(&dialog, text, box::TitleOf(title), owner)) return;
+    if (!sdl::OpenBoxWindow(&dialog, text, box::TitleOf(title), owner)) {
+        // The text is on the error stream already; say why no window shows it.
+        std::fprintf(stderr, "the message box has no window: %s\n", SDL_GetError());
+        return;
+    }
     RunBox(&dialog);
 }
 
