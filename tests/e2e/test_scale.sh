@@ -58,26 +58,28 @@ steady_client_shot() {
     done
 }
 
+# Starts game NAME at --scale SCALE, checks its client size, dismisses the refresh-rate message
+# and shoots its settled title screen into FILE; wid is then its window, SX SY its client area.
+title_at_scale() {
+    local name=$1 scale=$2 file=$3 pid_var="${1}_pid" w h
+    start_game "$name" --scale "$scale"
+    wid=$(kam_find_window Kamorin 20 "${!pid_var}") || kam_fail "no game window at --scale $scale"
+    read -r SX SY w h <<<"$(kam_window_geometry "$wid")"
+    kam_expect_eq "client size at --scale $scale" "$((640 * scale)) $((720 * scale))" "$w $h"
+    kam_dismiss_boxes "$name" 1 || kam_fail "the refresh-rate message did not come or would not go away"
+    wait_title_screen "$SX" "$SY" "$scale" || kam_fail "the title screen was not drawn at --scale $scale"
+    steady_client_shot "$file" "$SX" "$SY" "$w" "$h" || kam_fail "the title screen did not settle at --scale $scale"
+}
+
 # ---- --scale 1 and --scale 2 of the same title screen --------------------------------------------
 kam_start_xvfb 24 2560x1600
 
-start_game one --scale 1
-wid=$(kam_find_window Kamorin 20 "$one_pid") || kam_fail "no game window at --scale 1"
-read -r X1 Y1 W1 H1 <<<"$(kam_window_geometry "$wid")"
-kam_expect_eq "client size at --scale 1" "640 720" "$W1 $H1"
-kam_dismiss_boxes one 1 || kam_fail "the refresh-rate message did not come or would not go away"
-wait_title_screen "$X1" "$Y1" 1 || kam_fail "the title screen was not drawn at --scale 1"
-steady_client_shot "$KAM_TMP/one.png" "$X1" "$Y1" 640 720 || kam_fail "the title screen did not settle at --scale 1"
+title_at_scale one 1 "$KAM_TMP/one.png"
 kill -TERM "$one_pid"
 kam_wait_exit "$one_pid" 20 || kam_fail "the game at --scale 1 did not end on SIGTERM"
 
-start_game two --scale 2
-wid=$(kam_find_window Kamorin 20 "$two_pid") || kam_fail "no game window at --scale 2"
-read -r X2 Y2 W2 H2 <<<"$(kam_window_geometry "$wid")"
-kam_expect_eq "client size at --scale 2" "1280 1440" "$W2 $H2"
-kam_dismiss_boxes two 1 || kam_fail "the refresh-rate message did not come or would not go away"
-wait_title_screen "$X2" "$Y2" 2 || kam_fail "the title screen was not drawn at --scale 2"
-steady_client_shot "$KAM_TMP/two.png" "$X2" "$Y2" 1280 1440 || kam_fail "the title screen did not settle at --scale 2"
+title_at_scale two 2 "$KAM_TMP/two.png"
+X2=$SX Y2=$SY
 convert "$KAM_TMP/one.png" -sample 200% "$KAM_TMP/one-doubled.png"
 differing=$(compare -metric AE "$KAM_TMP/two.png" "$KAM_TMP/one-doubled.png" null: 2>&1)
 kam_expect_eq "pixels of --scale 2 that differ from --scale 1 pixel-doubled" 0 "$differing"
