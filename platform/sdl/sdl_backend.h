@@ -59,6 +59,7 @@ void LeaveStartLocale();
 
 // Starts loading FreeType and the system's font configuration on a thread of their own, once,
 // so that it overlaps the display's set-up; the first text operation waits for it to finish.
+// The load reads the environment: nothing may set a variable from the moment it starts.
 void StartTextLibraries();
 
 // Makes the main window's surface and maps in each page of its memory, once, while nothing has

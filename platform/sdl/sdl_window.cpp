@@ -81,13 +81,15 @@ bool EnsureVideo() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     FilterLateWakeupErrors();
-    StartTextLibraries();
-    EnterStartLocale();
     // The game reads keys, never text: SDL's input method would read the locale's compose table
     // (thousands of lines) and try to start a session bus to look for an input method server.
     // Neither is needed; a desktop session's own bus, when there is one, is used as it is.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 0);
+    // Only now, with the environment as it stays: the font libraries read it on their thread, and
+    // a variable added meanwhile could move the environment's table from under them.
+    StartTextLibraries();
+    EnterStartLocale();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failed = true;
         LeaveStartLocale();
