@@ -53,15 +53,6 @@ bool ConvertOneSound();
 // From now on a lost display connection ends the program with one line and exit code 1.
 void WatchDisplayLoss();
 
-// Gives the program back the character type it had before the display was opened, once, after
-// the first window is made (see EnsureVideo).
-void LeaveStartLocale();
-
-// Starts loading FreeType and the system's font configuration on a thread of their own, once,
-// so that it overlaps the display's set-up; the first text operation waits for it to finish.
-// The load reads the environment: nothing may set a variable from the moment it starts.
-void StartTextLibraries();
-
 // Makes the main window's surface and maps in each page of its memory, once, while nothing has
 // been drawn into it, leaving every byte as it was: the first copy onto the screen then does not
 // wait for either. Called when the program is about to sleep anyway.

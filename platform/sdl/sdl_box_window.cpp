@@ -55,7 +55,6 @@ bool OpenBoxWindow(BoxWindow* dialog, const char* text, const std::string& title
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
     dialog->window = SDL_CreateWindow(title.c_str(), dialog->layout.x, dialog->layout.y, dialog->layout.width,
                                    dialog->layout.height, flags);
-    LeaveStartLocale();
     if (dialog->window == nullptr) return false;
     // The window manager learns what the window is before it is mapped.
     MarkAsDialog(dialog->window, owner);

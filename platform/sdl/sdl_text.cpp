@@ -6,14 +6,10 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <locale.h>
-
 #include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -102,58 +98,10 @@ struct TextLibraries {
     }
 };
 
-// The libraries and the thread that may be loading them. Made before SDL's exit step is
-// registered (the load starts before the display is opened), so they are given back after it.
-struct TextLibrariesLoad {
-    std::thread loader;
-    TextLibraries* libraries = nullptr;  // written by the loader, read only after it is joined
-    ~TextLibrariesLoad() {
-        if (loader.joinable()) loader.join();
-        delete libraries;
-    }
-};
-
-TextLibrariesLoad& Load() {
-    static TextLibrariesLoad load;
-    return load;
-}
-
 TextLibraries& Libraries() {
-    TextLibrariesLoad& load = Load();
-    if (load.loader.joinable()) load.loader.join();
-    if (load.libraries == nullptr) load.libraries = new TextLibraries;
-    return *load.libraries;
+    static TextLibraries libraries;
+    return libraries;
 }
-
-}  // namespace
-
-namespace sdl {
-
-void StartTextLibraries() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    TextLibrariesLoad& load = Load();
-    try {
-        load.loader = std::thread([&load] {
-            // The configuration's numbers are read in the locale the program itself keeps, "C",
-            // whatever locale SDL's start switches the program to meanwhile.
-            locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-            if (plain != static_cast<locale_t>(0)) uselocale(plain);
-            load.libraries = new TextLibraries;
-            if (plain != static_cast<locale_t>(0)) {
-                uselocale(LC_GLOBAL_LOCALE);
-                freelocale(plain);
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread to spare: the first text operation loads them itself.
-    }
-}
-
-}  // namespace sdl
-
-namespace {
 
 FT_Library Library() { return Libraries().freetype; }
 FcConfig* FontConfig() { return Libraries().fonts; }

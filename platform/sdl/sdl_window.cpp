@@ -1,6 +1,4 @@
 // The native side of windows on SDL: creation, showing, placement, z-order and destruction.
-#include <locale.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,32 +32,7 @@ void QuitVideo() {
     SDL_Quit();
 }
 
-// The program's character type before the display was opened; empty while it is in force.
-std::string& StartLocale() {
-    static std::string name;
-    return name;
-}
-
-// Xlib reads its locale tables once per locale name, a large part of SDL's start. SDL opens its
-// input method in the player's locale and asks for the locale modifiers before and after in the
-// program's own; with the program's character type already the player's, one set of tables is
-// read instead of two. The first window is made in that locale too, since setting its title
-// asks for the tables again; the program's own comes back right after (LeaveStartLocale).
-void EnterStartLocale() {
-    const char* before = setlocale(LC_CTYPE, nullptr);
-    if (before == nullptr) return;
-    std::string name = before;
-    if (setlocale(LC_CTYPE, "") != nullptr) StartLocale() = name;
-}
-
 }  // namespace
-
-void LeaveStartLocale() {
-    std::string& name = StartLocale();
-    if (name.empty()) return;
-    setlocale(LC_CTYPE, name.c_str());
-    name.clear();
-}
 
 bool EnsureVideo() {
     static bool failed = false;
@@ -86,13 +59,8 @@ bool EnsureVideo() {
     // Neither is needed; a desktop session's own bus, when there is one, is used as it is.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 0);
-    // Only now, with the environment as it stays: the font libraries read it on their thread, and
-    // a variable added meanwhile could move the environment's table from under them.
-    StartTextLibraries();
-    EnterStartLocale();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failed = true;
-        LeaveStartLocale();
         ReportNoDisplay(SDL_GetError());
         return false;
     }
@@ -102,7 +70,6 @@ bool EnsureVideo() {
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
         failed = true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        LeaveStartLocale();
         ReportNoDisplay("SDL found no display server");
         return false;
     }
@@ -182,7 +149,6 @@ bool NativeCreateWindow(Window* window) {
     int32_t scale = sdl::StartScale(window->width, window->height, nullptr);
     SDL_Window* native = SDL_CreateWindow(title.c_str(), window->x, window->y, std::max(window->width, 1) * scale,
                                           std::max(window->height, 1) * scale, flags);
-    sdl::LeaveStartLocale();
     if (native == nullptr) {
         std::fprintf(stderr, "kamorin: cannot create the window: %s\n", SDL_GetError());
         return false;

@@ -8,8 +8,7 @@
 // Output lines: "mode W H BITS HZ", "msg NAME wParam lParam" (with "x= y=" for a button release
 // and "during-place" for messages that arrive inside SetWindowPos), "painted X Y W H" (the client
 // area on the screen, once its painting is on the server), "placed X Y W H", "box N done",
-// "ctype NAME" (the character type once the window is made), "exit CODE".
-#include <clocale>
+// "exit CODE".
 #include <cstdio>
 #include <cstring>
 
@@ -135,9 +134,6 @@ int main(int argc, char** argv) {
     Window* window = CreateWindow(WS_EX_APPWINDOW, "Kamorin", "Kamorin", style, 0, 0, frame.right - frame.left,
                                   frame.bottom - frame.top);
     if (window == nullptr) return 3;
-    // The character type the program runs in once its window is made.
-    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-    std::printf("ctype %s\n", ctype != nullptr ? ctype : "?");
     ShowWindow(window);
     UpdateWindow(window);
 

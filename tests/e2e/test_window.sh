@@ -31,14 +31,11 @@ expect_painted_at() {
 
 # ---- Xvfb at depth 24, no window manager ------------------------------------------------------
 kam_start_xvfb 24
-# In a UTF-8 locale, so that the start's own character type (the player's, while SDL starts) is
-# seen to give way to the program's own once the window is made.
-kam_spawn probe env LANG=C.UTF-8 LC_ALL= LC_CTYPE= "$PROBE" --boxes
+kam_spawn probe "$PROBE" --boxes
 
 # Three boxes, one after the other: each is known by its place in the probe's sequence, and each
 # MessageBox returns only once its own box has closed.
 kam_next_box probe || kam_fail "the first message box did not appear"
-kam_expect_eq "the character type once the window is made" "ctype C" "$(grep -m 1 '^ctype ' "$probe_out")"
 kam_expect_eq "the first box's title" "Probe" "$KAM_BOX_TITLE"
 kam_expect_eq "the first box's text" "Probe says hello" "$KAM_BOX_TEXT"
 wid=$(kam_find_window Kamorin 10 "$probe_pid") || kam_fail "no window titled Kamorin"
