@@ -42,43 +42,36 @@ count() {
     grep -E "$2" "$1" | grep -v '=>' | head -n 1 | awk '{gsub(",", "", $1); print $1}'
 }
 
+# The parts, in the order a start meets them: label, whether it counts toward "the rest" (1) or is
+# a share of the part above it (0), and the function whose inclusive count it is.
+PARTS=(
+    "dynamic loader, before main|1|:_dl_start "
+    "SDL video start (display, input method)|1|:platform::sdl::EnsureVideo\(\)"
+    "window|1|:platform::detail::NativeCreateWindow\("
+    "sound device|1|:DSCreate\("
+    "seven pictures|1|:DDLoadBitmap\("
+    "font|1|:DDCreateFont\("
+    "  of which the font configuration|0|:platform::\(anonymous namespace\)::Libraries\(\)"
+    "instruction text|1|:DDCreateTextSurface\("
+    "  of which the glyph blend|0|:platform::detail::BlendCoverage\("
+    "two sounds|1|:DSLoadSound\("
+    "alpha conversion|1|:DDConvertAllToAlpha\("
+    "title drawing|1|:DrawScreen\(\)"
+)
+
 report() {
-    local annotated="$KAM_TMP/annotated.$RANDOM"
+    local annotated="$KAM_TMP/annotated.$RANDOM" part label counted regex total value rest
     callgrind_annotate --inclusive=yes --threshold=100 "$1" >"$annotated" 2>/dev/null
-    local total loader video window sound pictures font config text blend sounds convert draw
     total=$(count "$annotated" 'PROGRAM TOTALS')
-    loader=$(count "$annotated" ':_dl_start ')
-    video=$(count "$annotated" ':platform::sdl::EnsureVideo\(\)')
-    window=$(count "$annotated" ':platform::detail::NativeCreateWindow\(')
-    sound=$(count "$annotated" ':DSCreate\(')
-    pictures=$(count "$annotated" ':DDLoadBitmap\(')
-    font=$(count "$annotated" ':DDCreateFont\(')
-    config=$(count "$annotated" ':platform::\(anonymous namespace\)::Libraries\(\)')
-    text=$(count "$annotated" ':DDCreateTextSurface\(')
-    blend=$(count "$annotated" ':platform::detail::BlendCoverage\(')
-    sounds=$(count "$annotated" ':DSLoadSound\(')
-    convert=$(count "$annotated" ':DDConvertAllToAlpha\(')
-    draw=$(count "$annotated" ':DrawScreen\(\)')
-    awk -v total="$total" -v loader="$loader" -v video="$video" -v window="$window" -v sound="$sound" \
-        -v pictures="$pictures" -v font="$font" -v config="$config" -v text="$text" -v blend="$blend" \
-        -v sounds="$sounds" -v convert="$convert" -v draw="$draw" 'BEGIN {
-        m = 1e6
-        printf "  %-44s %8.1f M\n", "to the first present", total / m
-        printf "  %-44s %8.1f M\n", "dynamic loader, before main", loader / m
-        printf "  %-44s %8.1f M\n", "SDL video start (display, input method)", video / m
-        printf "  %-44s %8.1f M\n", "window", window / m
-        printf "  %-44s %8.1f M\n", "sound device", sound / m
-        printf "  %-44s %8.1f M\n", "seven pictures", pictures / m
-        printf "  %-44s %8.1f M\n", "font", font / m
-        printf "  %-44s %8.1f M\n", "  of which the font configuration", config / m
-        printf "  %-44s %8.1f M\n", "instruction text", text / m
-        printf "  %-44s %8.1f M\n", "  of which the glyph blend", blend / m
-        printf "  %-44s %8.1f M\n", "two sounds", sounds / m
-        printf "  %-44s %8.1f M\n", "alpha conversion", convert / m
-        printf "  %-44s %8.1f M\n", "title drawing", draw / m
-        rest = total - loader - video - window - sound - pictures - font - text - sounds - convert - draw
-        printf "  %-44s %8.1f M\n", "the rest", rest / m
-    }'
+    rest=${total:-0}
+    awk -v v="$total" 'BEGIN {printf "  %-44s %8.1f M\n", "to the first present", v / 1e6}'
+    for part in "${PARTS[@]}"; do
+        IFS='|' read -r label counted regex <<<"$part"
+        value=$(count "$annotated" "$regex")
+        ((counted)) && rest=$((rest - ${value:-0}))
+        awk -v l="$label" -v v="$value" 'BEGIN {printf "  %-44s %8.1f M\n", l, v / 1e6}'
+    done
+    awk -v v="$rest" 'BEGIN {printf "  %-44s %8.1f M\n", "the rest", v / 1e6}'
 }
 
 echo "instructions from exec to the first present (callgrind, Xorg dummy 60 Hz)"
