@@ -17,10 +17,10 @@ BUILD=$(cd "${1:?usage: bench/startup_phases.sh BUILD_DIR [RUNS] [OTHER_GAME]}" 
 RUNS=${2:-31}
 OTHER=${3:-}
 HERE=$(cd "$(dirname "$0")" && pwd)
-SDL_LIBRARY=$(ldd "$BUILD/kamorin" | awk '/libSDL2-2.0.so/ {print $3}')
 # shellcheck source=tests/e2e/lib.sh
 source "$HERE/../tests/e2e/lib.sh"
 [[ -x "$BUILD/kamorin" && -d "$BUILD/data" ]] || kam_fail "no game in $BUILD"
+SDL_LIBRARY=$(ldd "$BUILD/kamorin" | awk '/libSDL2-2.0.so/ {print $3}')
 command -v perf >/dev/null 2>&1 || kam_fail "perf is missing (package linux-perf)"
 ((EUID == 0)) || kam_fail "uprobes need root"
 [[ -n "$SDL_LIBRARY" ]] || kam_fail "$BUILD/kamorin loads no libSDL2"
