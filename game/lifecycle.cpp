@@ -5,7 +5,7 @@
 #include "engine/display/display_setup.h"
 #include "engine/display/present.h"
 #include "engine/display/surfaces.h"
-#include "engine/render/text_surface.h"
+#include "engine/render/translated_text.h"
 #include "engine/texts.h"
 #include "game/game_state.h"
 #include "game/main_window.h"
@@ -86,8 +86,8 @@ void RunCreationSequence(platform::Window* window) {
     }
 
     platform::Font* font = DDCreateFont(&gContext, kTextFontFace, 24, 400, 0, 0, 0, 0);
-    DDSurface* text = DDCreateTextSurface(&gContext, kTextInstructions, kInstructionColor, font, 2, 0, 1,
-                                          kInstructionBackground);
+    DDSurface* text = DDCreateTranslatedTextSurface(&gContext, kTextInstructions, kInstructionColor, font, 2, 0, 1,
+                                                    kInstructionBackground);
     if (font != nullptr) platform::DeleteFont(font);
     if (closed()) {
         if (text != nullptr) DDDeleteSurface(text);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
+
 #ifndef KAMORIN_VERSION
 #define KAMORIN_VERSION "0.0.0"
 #endif
@@ -16,6 +18,14 @@ const char* ValueOf(const char* arg, const char* name, int argc, const char* con
     if (arg[length] != '\0') return nullptr;
     if (*i + 1 >= argc) return "";
     return argv[++*i];
+}
+
+// A translated message with `argument` in place of its "%s".
+std::string WithArgument(const char* message, const std::string& argument) {
+    std::string text = message;
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, argument);
+    return text;
 }
 
 bool Is(const char* arg, const char* name) {
@@ -39,32 +49,36 @@ GameOptions ParseGameOptions(int argc, const char* const* argv) {
             if (value != nullptr && value[0] >= '1' && value[0] <= '4' && value[1] == '\0') {
                 options.scale = value[0] - '0';
             } else {
-                options.error = "--scale takes a whole number from 1 to 4";
+                options.error = platform::TranslateText("--scale takes a whole number from 1 to 4");
             }
         } else if (Is(arg, "--picture")) {
             const char* value = ValueOf(arg, "--picture", argc, argv, &i);
             if (value != nullptr && value[0] != '\0') {
                 options.picture = value;
             } else {
-                options.error = "--picture takes the name of a picture file";
+                options.error = platform::TranslateText("--picture takes the name of a picture file");
             }
         } else {
-            options.error = std::string("unknown option '") + arg + "'";
+            options.error = WithArgument(platform::TranslateText("unknown option '%s'"), arg);
         }
     }
     return options;
 }
 
 const char* GameUsage() {
-    return "Usage: kamorin [OPTION]...\n"
-           "A 4 x 4 picture sliding puzzle.\n"
-           "\n"
-           "  --picture FILE  play FILE (PNG, JPEG or BMP) as the puzzle, kept for next time\n"
-           "  --scale N       show every pixel as an N x N block, N from 1 to 4\n"
-           "                  (default: the desktop's scale)\n"
-           "  --mute          play no sound\n"
-           "  -h, --help      show this help and exit\n"
-           "  --version       show the version and exit\n";
+    // In the player's language, each option on its own, so that a new one needs only its own
+    // translation.
+    static std::string usage;
+    usage = std::string(platform::TranslateText("Usage: kamorin [OPTION]...\n"
+                                                "A 4 x 4 picture sliding puzzle.\n")) +
+            "\n" +
+            platform::TranslateText("  --picture FILE  play FILE (PNG, JPEG or BMP) as the puzzle, kept for next time\n") +
+            platform::TranslateText("  --scale N       show every pixel as an N x N block, N from 1 to 4\n"
+                                    "                  (default: the desktop's scale)\n") +
+            platform::TranslateText("  --mute          play no sound\n") +
+            platform::TranslateText("  -h, --help      show this help and exit\n") +
+            platform::TranslateText("  --version       show the version and exit\n");
+    return usage.c_str();
 }
 
 const char* GameVersion() { return KAMORIN_VERSION; }

@@ -333,6 +333,20 @@ bool GetTextExtentPoint32(DeviceContext* dc, const char* text, int32_t length, i
 bool TextOut(DeviceContext* dc, int32_t x, int32_t y, const char* text, int32_t length);
 
 // =============================================================================================
+// The player's language: the game's texts looked up in its translations (the gettext domain
+// "kamorin"), installed in <prefix>/share/locale for a program in <prefix>/games or <prefix>/bin,
+// or in the locale folder beside a program in the build tree. The language is the one the
+// messages locale names (LC_ALL, LC_MESSAGES, LANG, then LANGUAGE); under C, POSIX, C.UTF-8, a
+// locale the system does not have, or with no translations installed, every text is its own.
+// =============================================================================================
+// The UTF-8 text in the player's language, or `text` itself when it has no translation there.
+// The result stays valid as long as the program runs.
+const char* TranslateText(const char* text);
+// The same for a Shift-JIS text: its translation in Shift-JIS (a character Windows code page 932
+// has no code for becomes '?'), or the text itself, byte for byte, when it has none.
+std::string TranslateShiftJis(const char* text);
+
+// =============================================================================================
 // Sound: a device, buffers made from a PCM format and a size, lock in up to two parts, play once.
 // =============================================================================================
 struct SoundDevice;

@@ -10,8 +10,9 @@
 #   platform/  may include platform/ only
 #
 # Only platform/ includes the system's own libraries and interfaces: SDL, FreeType, fontconfig,
-# iconv, X11 and the POSIX headers. Standard C++ headers, compiler intrinsics and, in tools/, the
-# picture libraries are allowed everywhere. tests/, bench/ and fuzz/ may include anything.
+# iconv, gettext and the C locale headers, X11 and the POSIX headers. Standard C++ headers,
+# compiler intrinsics and, in tools/, the picture libraries are allowed everywhere. tests/, bench/
+# and fuzz/ may include anything.
 set -u
 cd "$(dirname "$0")/.." || exit 2
 
@@ -31,7 +32,7 @@ system_only() {
     case "$1" in
         SDL.h | SDL_*.h | SDL2/*) return 0 ;;
         ft2build.h | freetype/* | freetype2/*) return 0 ;;
-        fontconfig/* | iconv.h | X11/*) return 0 ;;
+        fontconfig/* | iconv.h | libintl.h | locale.h | langinfo.h | X11/*) return 0 ;;
         unistd.h | fcntl.h | dirent.h | pthread.h | signal.h | poll.h | dlfcn.h | sched.h | spawn.h) return 0 ;;
         termios.h | pwd.h | grp.h | glob.h | fnmatch.h | libgen.h | semaphore.h | syslog.h) return 0 ;;
         sys/* | arpa/* | netinet/* | net/* | linux/*) return 0 ;;

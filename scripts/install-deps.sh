@@ -8,6 +8,7 @@ set -euo pipefail
 # Building the game, the packer and the default pictures and sounds, and running the game.
 run_packages=(
   cmake g++ make pkg-config                    # the build
+  gettext                                      # the translations: msgfmt compiles them, xgettext checks the template
   libsdl2-dev libx11-dev                       # window, input, audio; the dialog type of message boxes
   libxdamage-dev                               # the start-up probe (bench/startup.sh) sees the first frame drawn
   libfreetype-dev libfontconfig-dev            # glyphs and font lookup
@@ -26,6 +27,7 @@ test_packages=(
   desktop-file-utils appstream man-db          # checks of the installed menu entry, metainfo, manuals
   sgt-puzzles                                  # a peer puzzle game the benchmarks measure against
   valgrind                                     # instruction counts of the start-up profile (bench/startup_profile.sh)
+  locales                                      # the sources the tests make their en_US and ja_JP locales from (localedef)
 )
 
 # The Debian package and its checks.

@@ -119,6 +119,13 @@ void FillTextBackground(Surface* surface, Rect rect, uint32_t color);
 // Shift-JIS (Windows code page 932) to UTF-32 and UTF-8; bytes that do not decode become U+FFFD.
 std::u32string ShiftJisToUtf32(const char* text, size_t length);
 std::string ShiftJisToUtf8(const char* text, size_t length);
+// UTF-8 to Shift-JIS (code page 932); a character with no code there, or a broken sequence,
+// becomes '?'.
+std::string Utf8ToShiftJis(const char* text);
+
+// Reads the game's translations in the messages locale `name` from now on ("" for the one the
+// environment names). False when the system has no such locale: translations are then off.
+bool ChooseMessagesLocale(const char* name);
 
 // DS_OK when a sound buffer of `bytes` bytes in `format` can be made, else the refusal code.
 Result CheckSoundFormat(const WaveFormat* format, uint32_t bytes);
@@ -127,6 +134,9 @@ Result CheckSoundFormat(const WaveFormat* format, uint32_t bytes);
 // data installed with a program at `executablePath`, in lookup order.
 std::string RunningExecutablePath();
 std::vector<std::string> InstalledDataFolders(const std::string& executablePath);
+// The folders that may hold the translations installed with a program at `executablePath`, in
+// lookup order (each holds <language>/LC_MESSAGES/kamorin.mo).
+std::vector<std::string> InstalledLocaleFolders(const std::string& executablePath);
 
 // Two 16-bit halves in one message parameter, as WM_MOVE, WM_SIZE and the mouse messages carry
 // them (x or width low, y or height high).

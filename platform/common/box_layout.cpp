@@ -9,8 +9,6 @@
 namespace platform::box {
 namespace {
 
-// The caption the system gives a box whose caller names none.
-constexpr const char* kDefaultTitle = "エラー";
 
 int32_t CharLength(const std::string& text, int32_t at, int32_t end) {
     return (IsShiftJisLeadByte(static_cast<uint8_t>(text[at])) && at + 1 < end) ? 2 : 1;
@@ -135,7 +133,8 @@ Layout LayoutBox(const std::string& text, const Measure& measure, const Metrics&
 }
 
 std::string TitleOf(const char* title) {
-    if (title == nullptr) return kDefaultTitle;
+    // The caption the system gives a box whose caller names none.
+    if (title == nullptr) return TranslateText("エラー");
     return detail::ShiftJisToUtf8(title, std::strlen(title));
 }
 

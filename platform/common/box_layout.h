@@ -57,7 +57,8 @@ Layout LayoutBox(const std::string& text, const Measure& measure, const Metrics&
 // text as the two characters \n. A null title (the caller passed none) reads as the default one.
 std::string LogLine(const char* text, const char* title);
 
-// The UTF-8 title a box shows: the caller's (converted from Shift-JIS), or the default one for null.
+// The UTF-8 title a box shows: the caller's (converted from Shift-JIS), or the default one for null,
+// in the player's language.
 std::string TitleOf(const char* title);
 
 }  // namespace platform::box

@@ -110,6 +110,16 @@ std::vector<std::string> InstalledDataFolders(const std::string& executablePath)
     return folders;
 }
 
+std::vector<std::string> InstalledLocaleFolders(const std::string& executablePath) {
+    std::string folder = FolderOf(executablePath);
+    if (folder.empty()) return {};
+    std::vector<std::string> folders;
+    std::string prefix = FolderOf(folder);
+    if (!prefix.empty()) folders.push_back((prefix == "/" ? "" : prefix) + "/share/locale");
+    folders.push_back((folder == "/" ? "" : folder) + "/locale");
+    return folders;
+}
+
 }  // namespace detail
 
 namespace {

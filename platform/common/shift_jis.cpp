@@ -1,5 +1,5 @@
-// Shift-JIS text into UTF-32 and UTF-8 through iconv's CP932 (the Windows code page, in which
-// 0x5C is the backslash, not the yen sign).
+// Shift-JIS text into UTF-32 and UTF-8, and UTF-8 into Shift-JIS, through iconv's CP932 (the
+// Windows code page, in which 0x5C is the backslash, not the yen sign).
 #include <iconv.h>
 
 #include <cerrno>
@@ -58,6 +58,39 @@ std::string ShiftJisToUtf8(const char* text, size_t length) {
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }
     }
+    return out;
+}
+
+std::string Utf8ToShiftJis(const char* text) {
+    std::string out;
+    if (text == nullptr) return out;
+    size_t inLeft = std::char_traits<char>::length(text);
+    char* in = const_cast<char*>(text);
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        for (; inLeft > 0; ++in, --inLeft) {
+            const auto byte = static_cast<unsigned char>(*in);
+            if (byte < 0x80) out.push_back(*in);
+            else if ((byte & 0xC0) != 0x80) out.push_back('?');
+        }
+        return out;
+    }
+    while (inLeft > 0) {
+        char buffer[256];
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, sizeof buffer - outLeft);
+        if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+            // A character with no code, or a broken sequence: one '?' for the whole character.
+            out.push_back('?');
+            do {
+                ++in;
+                --inLeft;
+            } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+        }
+    }
+    iconv_close(cd);
     return out;
 }
 

@@ -166,7 +166,7 @@ void WaitForNextVerticalBlank(uint32_t refreshRate) {
 
 // ---- the rest of the platform interface ------------------------------------------------------
 void MessageBox(const char* text, const char* title) {
-    headless::MessageBoxRecord record{text ? text : "", title != nullptr, title ? title : ""};
+    headless::MessageBoxRecord record{text ? text : "", title != nullptr, title ? title : "", TranslateShiftJis(text)};
     S().boxes.push_back(record);
     if (S().boxHook) S().boxHook(record);
 }
@@ -194,6 +194,8 @@ void Reset() {
 }
 
 void SetExecutablePath(const std::string& path) { Executable() = ExecutableSetting{true, path}; }
+
+bool SetMessagesLocale(const std::string& name) { return detail::ChooseMessagesLocale(name.c_str()); }
 
 void SetScreen(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
     S().screenWidth = width;

@@ -60,6 +60,7 @@ struct MessageBoxRecord {
     std::string text;   // Shift-JIS bytes as passed
     bool hasTitle;      // false: the platform's default title
     std::string title;  // as passed when hasTitle
+    std::string shown;  // the text the box shows: in the player's language, Shift-JIS
 };
 std::vector<MessageBoxRecord>& MessageBoxes();
 // Called after a message box is recorded (as if the user closed it); null for none.
@@ -70,6 +71,13 @@ void SetMessageBoxHook(void (*hook)(const MessageBoxRecord&));
 // beside the running program; empty: no installed folder. Reset sets empty, so a test never reads
 // the build's own data by accident. The player's folder comes from XDG_DATA_HOME and HOME.
 void SetExecutablePath(const std::string& path);
+
+// ---- the player's language -----------------------------------------------------------------
+// The messages locale the translations are read in from now on, as setlocale names it ("C",
+// "en_US.UTF-8"; "" for the environment's). False when the system has no such locale: the
+// translations are then off, as under C. Translations are found beside the program path (see
+// SetExecutablePath), so after Reset there are none.
+bool SetMessagesLocale(const std::string& name);
 
 // ---- failures ------------------------------------------------------------------------------
 struct DisplayFaults {

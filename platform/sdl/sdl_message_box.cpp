@@ -2,6 +2,7 @@
 // its text in a dialog window of its own and waits until the player dismisses it with OK,
 // Return, Space, Escape or the window's close.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/sdl_box.h"
@@ -97,7 +98,9 @@ void RunBox(sdl::BoxWindow* dialog) {
 
 void MessageBox(const char* text, const char* title) {
     if (sdl::QuitRequested()) return;
-    std::fprintf(stderr, "%s\n", box::LogLine(text, title).c_str());
+    // The box shows, and says, the text in the player's language.
+    const std::string shown = TranslateShiftJis(text);
+    std::fprintf(stderr, "%s\n", box::LogLine(shown.c_str(), title).c_str());
     std::fflush(stderr);
     if (!sdl::EnsureVideo()) return;
     SDL_Window* owner = nullptr;
@@ -105,7 +108,7 @@ void MessageBox(const char* text, const char* title) {
         if (sdl::NativeWindow* state = sdl::NativeOf(sdl::LiveWindows().front())) owner = state->window;
     }
     sdl::BoxWindow dialog;
-    if (!sdl::OpenBoxWindow(&dialog, text, box::TitleOf(title), owner)) {
+    if (!sdl::OpenBoxWindow(&dialog, shown.c_str(), box::TitleOf(title), owner)) {
         // The text is on the error stream already; say why no window shows it.
         std::fprintf(stderr, "the message box has no window: %s\n", SDL_GetError());
         return;

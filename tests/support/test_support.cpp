@@ -1,6 +1,7 @@
 // Helpers shared by the unit tests.
 #include "tests/support/test_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,6 +19,7 @@ void EngineFixture::SetUp() {
 }
 
 void EngineFixture::TearDown() {
+    UseProgramTexts();
     DDDestroyContext(context.get());
     context.reset();
     DDSetPumpHook(nullptr);
@@ -89,6 +91,24 @@ std::string DumpSurface(const DDSurface* surface, const std::string& tag) {
     if (surface == nullptr || surface->alphaPixels == nullptr) return "(no pixels to dump)";
     WritePng32(name, surface->alphaPixels, surface->width, surface->height, DDStride32(surface->width));
     return name;
+}
+
+bool UseBuildTranslations(const char* locale) {
+    ::setenv("LOCPATH", KAMORIN_BUILD_DIR "/test-locales", 1);
+    ::unsetenv("LANGUAGE");
+    platform::headless::SetExecutablePath(KAMORIN_BUILD_DIR "/kamorin");
+    return platform::headless::SetMessagesLocale(locale);
+}
+
+std::string WhyNoLocale(const char* locale) {
+    return std::string("the locale ") + locale + " could not be made in " KAMORIN_BUILD_DIR
+           "/test-locales (scripts/make-locales.sh needs localedef and the Debian package locales)";
+}
+
+void UseProgramTexts() {
+    platform::headless::SetMessagesLocale("C");
+    ::unsetenv("LOCPATH");
+    platform::headless::SetExecutablePath("");
 }
 
 std::vector<std::string> MessageTexts() {

@@ -54,4 +54,12 @@ std::string DumpSurface(const DDSurface* surface, const std::string& tag);
 // Every message box text recorded so far, in order.
 std::vector<std::string> MessageTexts();
 
+// The platform reads the build's translations (build/locale) in the messages locale `locale`
+// ("en_US.UTF-8"), one of those the build makes in build/test-locales, or a locale every system
+// has ("C"). False when the locale could not be made here (WhyNoLocale says why).
+// UseProgramTexts goes back to the program's own texts; EngineFixture does so too.
+bool UseBuildTranslations(const char* locale);
+std::string WhyNoLocale(const char* locale);
+void UseProgramTexts();
+
 }  // namespace testing_support

@@ -1,9 +1,12 @@
 // Linked into every unit test program: the player's folder is a temporary folder of the
-// program's own, so no test reads (or writes) a file of the real player's by accident.
+// program's own, so no test reads (or writes) a file of the real player's by accident, and the
+// texts are the program's own whatever the environment's language, until a test chooses one.
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+
+#include "platform/headless/headless.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ struct PlayerFolderOfItsOwn {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        platform::headless::SetMessagesLocale("C");
     }
     ~PlayerFolderOfItsOwn() {
         std::error_code ignored;
