@@ -77,7 +77,8 @@ const char* GameUsage() {
                                     "                  (default: the desktop's scale)\n") +
             platform::TranslateText("  --mute          play no sound\n") +
             platform::TranslateText("  -h, --help      show this help and exit\n") +
-            platform::TranslateText("  --version       show the version and exit\n");
+            platform::TranslateText("  --version       show the version and exit\n") + "\n" +
+            platform::TranslateText("The texts are in the player's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n");
     return usage.c_str();
 }
 

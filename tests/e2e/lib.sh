@@ -56,6 +56,9 @@ KAM_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kamorin-e2e.XXXXXX")
 # The programs under test look for data in the player's folder too: give them an empty one of
 # their own, so that nothing a player of this machine made is read. A script may set another.
 export XDG_DATA_HOME="$KAM_TMP/player-data"
+# The game speaks the player's language: the tests read its own texts unless one asks for another.
+unset LANGUAGE LC_ALL
+export LC_MESSAGES=C
 KAM_SERVER_PIDS=()
 KAM_WM_PIDS=()
 KAM_SPAWNED_PIDS=()

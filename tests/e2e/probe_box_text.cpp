@@ -1,6 +1,7 @@
 // A small program on the real text rasteriser for the message box checks: it lays out the
-// refresh-rate message as a box lays it out and draws its lines, through the game's own font and
-// TextOut, into an off-screen surface of the display's depth filled with the box's background.
+// refresh-rate message, in the player's language, as a box lays it out and draws its lines,
+// through the game's own font and TextOut, into an off-screen surface of the display's depth
+// filled with the box's background.
 //
 //   probe_box_text FILE.ppm
 //
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     if (font == nullptr) return 5;
     DeviceContext* screen = GetScreenDC();
     SelectFont(screen, font);
-    const std::string text = kTextRefreshRate;
+    const std::string text = TranslateShiftJis(kTextRefreshRate);  // as the box shows it, in the player's language
     const box::Layout layout = box::LayoutBox(
         text,
         [screen](const char* s, int32_t n) {

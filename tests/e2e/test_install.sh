@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` into a temporary prefix puts the game, the packer, the
 # default pictures and sounds, the icon in every hicolor size, a valid menu entry and metainfo,
-# the manual pages and the licence in the games layout, every part giving the same version; the
-# installed game, started from an empty home folder, finds its installed files, shows the whole
-# title screen and plays a move.
+# the manual pages, the licence and the translations in the games layout, every part giving the
+# same version; the installed game reads its installed translations, and, started from an empty
+# home folder, finds its installed files, shows the whole title screen and plays a move.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_out come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -64,6 +64,19 @@ grep -q "<release version=\"$version\"" "$PREFIX/share/metainfo/io.github.kamori
 for page in man6/kamorin.6 man1/kamorin-pack.1; do
     grep -q "^\.TH .* \"Kamorin $version\"" "$PREFIX/share/man/$page" || kam_fail "$page is not of version $version"
 done
+
+# ---- the translations: one for each po/*.po, read by the installed game from where it lies -------
+for po in "$SRC"/po/*.po; do
+    language=$(basename "$po" .po)
+    [[ -s "$PREFIX/share/locale/$language/LC_MESSAGES/kamorin.mo" ]] || kam_fail "no $language translation in the prefix"
+done
+bash "$SRC/scripts/make-locales.sh" "$KAM_TMP/locale" ja_JP
+if [[ -d "$KAM_TMP/locale/ja_JP.UTF-8" ]]; then
+    kam_expect_eq "the installed game's --help in Japanese" "使い方: kamorin [オプション]..." \
+        "$(env -u LC_MESSAGES LANG=ja_JP.UTF-8 LOCPATH="$KAM_TMP/locale" "$PREFIX/games/kamorin" --help | head -n 1)"
+else
+    kam_note "the ja_JP.UTF-8 locale cannot be made here: the installed translations' use is left out"
+fi
 
 # ---- the installed game from an empty home folder: the whole title screen, then a move ----------
 HOME_DIR="$KAM_TMP/home"

@@ -61,7 +61,7 @@ TEST_F(TranslationTest, EachLocaleReadsItsOwnTexts) {
         {"ja_JP.UTF-8", "エラー", false, "エラー"},
         // English: the system's texts in English (as Shift-JIS, which ASCII is); the game's own as written.
         {"en_US.UTF-8", kTextRefreshRate, true, "Please set the screen's refresh rate to 60 Hz or higher!"},
-        {"en_US.UTF-8", kTextNoSoundDevice, true, "No sound device\nis installed!\nRunning without sound effects!"},
+        {"en_US.UTF-8", kTextNoSoundDevice, true, "No sound device is installed!\nRunning without sound effects!"},
         {"en_US.UTF-8", kMuteLine, false, kMuteLine},
         {"en_US.UTF-8", "エラー", false, "Error"},
         // A text the translations do not know stays as it is, in any language.
@@ -130,7 +130,7 @@ TEST_F(TranslationTest, MessageBoxesShowTheirTextInThePlayersLanguage) {
     const std::vector<Case> cases = {
         {"C", kTextNoSoundDevice, "エラー"},
         {"ja_JP.UTF-8", kTextNoSoundDevice, "エラー"},
-        {"en_US.UTF-8", "No sound device\nis installed!\nRunning without sound effects!", "Error"},
+        {"en_US.UTF-8", "No sound device is installed!\nRunning without sound effects!", "Error"},
     };
     for (const Case& c : cases) {
         if (!Choose(c.locale)) continue;
