@@ -9,7 +9,6 @@
 namespace platform::box {
 namespace {
 
-
 int32_t CharLength(const std::string& text, int32_t at, int32_t end) {
     return (IsShiftJisLeadByte(static_cast<uint8_t>(text[at])) && at + 1 < end) ? 2 : 1;
 }

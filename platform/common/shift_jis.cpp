@@ -69,9 +69,13 @@ std::string Utf8ToShiftJis(const char* text) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         for (; inLeft > 0; ++in, --inLeft) {
+            // Without the converter only ASCII passes; each other character is one '?'.
             const auto byte = static_cast<unsigned char>(*in);
-            if (byte < 0x80) out.push_back(*in);
-            else if ((byte & 0xC0) != 0x80) out.push_back('?');
+            if (byte < 0x80) {
+                out.push_back(*in);
+            } else if ((byte & 0xC0) != 0x80) {
+                out.push_back('?');
+            }
         }
         return out;
     }

@@ -9,6 +9,7 @@
 
 #include "engine/texts.h"
 #include "game/options.h"
+#include "platform/common/backend.h"
 #include "platform/common/box_layout.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -40,6 +41,23 @@ protected:
     }
     std::string missing;
 };
+
+TEST(TranslationEncoding, TranslationsBecomeShiftJisWithAQuestionMarkForWhatItLacks) {
+    struct Case {
+        const char* utf8;
+        const char* shiftJis;
+    };
+    const std::vector<Case> cases = {
+        {"Error!", "Error!"},
+        {"\\~", "\\~"},                                 // the backslash and tilde stay ASCII in code page 932
+        {"エラー", "\x83\x47\x83\x89\x81\x5B"},
+        {"Ünïcode €", "?n?code ?"},                       // one '?' for each character it has no code for
+        {"ab\xC3", "ab?"},                                // a sequence cut off at the end
+        {"a\x80" "b", "a?b"},                             // a byte that begins no character
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::detail::Utf8ToShiftJis(c.utf8), c.shiftJis) << c.utf8;
+}
 
 TEST_F(TranslationTest, EachLocaleReadsItsOwnTexts) {
     struct Case {
