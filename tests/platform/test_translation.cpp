@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,37 @@ TEST_F(TranslationTest, NoTranslationsInstalledMeansTheTextsAsWritten) {
     for (const std::string& program : {std::string(), elsewhere.File("games/kamorin")}) {
         platform::headless::SetExecutablePath(program);
         EXPECT_EQ(platform::TranslateShiftJis(kTextRefreshRate), kTextRefreshRate) << "program at '" << program << "'";
+    }
+}
+
+TEST_F(TranslationTest, TranslationsAreFoundWhereTheProgramIsInstalled) {
+    if (!UseBuildTranslations("en_US.UTF-8")) GTEST_SKIP() << WhyNoLocale("en_US.UTF-8");
+    std::ifstream built(KAMORIN_BUILD_DIR "/locale/en/LC_MESSAGES/kamorin.mo", std::ios::binary);
+    const std::vector<uint8_t> catalog{std::istreambuf_iterator<char>(built), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(catalog.empty());
+    struct Case {
+        const char* program;
+        std::vector<const char*> files;  // under the folder of the case
+        bool english;
+    };
+    const std::vector<Case> cases = {
+        {"usr/games/kamorin", {"usr/share/locale/en/LC_MESSAGES/kamorin.mo"}, true},
+        {"usr/bin/kamorin", {"usr/share/locale/en/LC_MESSAGES/kamorin.mo"}, true},
+        {"build/kamorin", {"build/locale/en/LC_MESSAGES/kamorin.mo"}, true},
+        // A share/locale holding only other programs' translations is passed over.
+        {"build/kamorin", {"share/locale/en/LC_MESSAGES/other.mo", "build/locale/en/LC_MESSAGES/kamorin.mo"}, true},
+        {"usr/games/kamorin", {"usr/share/locale/en/LC_MESSAGES/other.mo"}, false},
+        {"usr/games/kamorin", {}, false},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir root;
+        for (const char* file : c.files) {
+            std::filesystem::create_directories(std::filesystem::path(root.File(file)).parent_path());
+            root.Write(file, catalog);
+        }
+        platform::headless::SetExecutablePath(root.File(c.program));
+        const std::string got = platform::TranslateShiftJis(kTextRefreshRate);
+        EXPECT_EQ(got != kTextRefreshRate, c.english) << c.program << " with " << c.files.size() << " files";
     }
 }
 
