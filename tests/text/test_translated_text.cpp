@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,36 @@ TEST_F(TranslatedTextTest, EnglishInstructionsKeepTheSurfaceAndTheOutline) {
     EXPECT_LT(inkBottom, kOutline + static_cast<int32_t>(lines.size()) * kHeight + kOutline);
     EXPECT_LT(inkRight, english->width);
     EXPECT_NE(Pixels(english), Pixels(japanese));
+}
+
+TEST_F(TranslatedTextTest, EveryLanguagesRulesFitTheInstructionSurface) {
+    // Each translation the build makes, chosen with LANGUAGE under a locale of a language, wrapped
+    // in cells as wide as the Japanese face's (half a cell for each one-byte character).
+    DDSurface* japanese = DDCreateTextSurface(context.get(), kTextInstructions, kColor, font, kOutline, 0, 1, kBackground);
+    surfaces.push_back(japanese);
+    ASSERT_NE(japanese, nullptr);
+    if (!UseBuildTranslations("en_US.UTF-8")) GTEST_SKIP() << WhyNoLocale("en_US.UTF-8");
+    const int32_t textWidth = japanese->width - 2 * kOutline, textHeight = japanese->height - 2 * kOutline;
+    std::vector<std::string> languages;
+    for (const auto& entry : std::filesystem::directory_iterator(KAMORIN_BUILD_DIR "/locale")) {
+        languages.push_back(entry.path().filename().string());
+    }
+    ASSERT_NE(std::find(languages.begin(), languages.end(), "en"), languages.end());
+    for (const std::string& language : languages) {
+        // A change of locale makes the lookups forget what they found for the last language.
+        testing_support::UseProgramTexts();
+        ASSERT_TRUE(UseBuildTranslations("en_US.UTF-8"));
+        ::setenv("LANGUAGE", language.c_str(), 1);
+        const std::string wrapped = DDWrapText(platform::TranslateShiftJis(kTextInstructions).c_str(), font, textWidth);
+        const auto lines = static_cast<int32_t>(std::count(wrapped.begin(), wrapped.end(), '\n')) + 1;
+        EXPECT_LE(lines * kHeight, textHeight) << "the " << language << " rules need " << lines << " lines:\n" << wrapped;
+        if (language == "ja") {
+            EXPECT_EQ(platform::TranslateShiftJis(kTextInstructions), kTextInstructions);
+        } else if (language == "en") {
+            EXPECT_EQ(wrapped.rfind("Click one of the three pictures above!\n", 0), 0u) << wrapped;
+        }
+    }
+    ::unsetenv("LANGUAGE");
 }
 
 }  // namespace
