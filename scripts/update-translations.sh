@@ -29,8 +29,10 @@ mapfile -t sources < <(find game platform -name '*.cpp' | LC_ALL=C sort)
 xgettext "${common[@]}" --language=C++ --keyword --keyword=TranslateText --keyword=GameText \
     --output="$tmp/game.pot" "${sources[@]}"
 msgcat --add-location=file --sort-by-file --output-file="$tmp/all.pot" "$tmp/system-texts.pot" "$tmp/game.pot"
-# The creation date would make every run differ.
-sed -e '/^"POT-Creation-Date:/d' "$tmp/all.pot" >"$pot"
+# The creation date would make every run differ; the header's first lines say what this is.
+sed -e '/^"POT-Creation-Date:/d' \
+    -e '1s/.*/# The texts of Kamorin a player reads, for translators: a language is po\/LANGUAGE.po./' \
+    -e 's/^# Copyright (C) YEAR /# Copyright (C) 2026 /' -e '/^# FIRST AUTHOR/d' "$tmp/all.pot" >"$pot"
 
 if ((merge)); then
     for po in po/*.po; do
