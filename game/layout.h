@@ -32,6 +32,11 @@ constexpr HitRegion StartRegion(int32_t thumbnailWidth, int32_t thumbnailHeight)
     return HitRegion{kStartThumbnail.x, kStartThumbnail.y, kStartThumbnail.x + thumbnailWidth,
                      kStartThumbnail.y + thumbnailHeight};
 }
+// Each thumbnail's region, laid out as the second one's.
+constexpr HitRegion ThumbnailRegion(int32_t thumbnail, int32_t thumbnailWidth, int32_t thumbnailHeight) {
+    const LayoutPoint at = kTitleThumbnails[thumbnail];
+    return HitRegion{at.x, at.y, at.x + thumbnailWidth, at.y + thumbnailHeight};
+}
 
 // ---- the board screen -----------------------------------------------------------------------
 // The left panel; the board starts this far right of playAreaX, and the panel is this tall

@@ -10,6 +10,7 @@
 #include "game/options.h"
 #include "game/player_picture.h"
 #include "game/play.h"
+#include "game/play_status.h"
 #include "game/screens.h"
 #include "tools/icon.h"
 
@@ -57,9 +58,11 @@ int32_t RunGame() {
     platform::SetWindowIcon(window, icon.data(), kIconSize, kIconSize);
     platform::ShowWindow(window);
     platform::UpdateWindow(window);
-    // A picture named on the command line is taken as if dropped on the title screen.
-    const std::string& picture = CurrentGameOptions().picture;
-    if (!picture.empty() && !platform::IsWindowDestroyed(window)) UsePlayerPicture(window, picture);
+    // A picture named on the command line is taken as if dropped on its slot's thumbnail.
+    const GameOptions& options = CurrentGameOptions();
+    if (!options.picture.empty() && !platform::IsWindowDestroyed(window)) {
+        UsePlayerPicture(window, options.picture, options.slot - 1);
+    }
     return RunMessageLoop(window);
 }
 
@@ -93,6 +96,8 @@ int32_t RunMessageLoop(platform::Window* window) {
 platform::Window* MainWindow() { return gMainWindow; }
 
 intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    // The game's clock learns of every change of the window (minimised or not) as it comes.
+    if (message != WM_CREATE && message != WM_DESTROY) SyncPlayStatusClock(window);
     switch (message) {
         case WM_CREATE:
             if (!gGame.created) RunCreationSequence(window);
@@ -118,13 +123,26 @@ intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam
             }
             break;
         case WM_DROPFILES: {
-            // A picture dropped on the title screen becomes the puzzle; elsewhere a drop is ignored.
+            // A picture dropped on the title screen becomes the puzzle of the thumbnail it was
+            // dropped on, or of the second when it was dropped beside them; elsewhere a drop is
+            // ignored.
+            platform::Point point{0, 0};
+            int32_t slot = kStartSlot;
+            if (platform::DroppedFilePoint(wParam, &point) && point.x >= 0 && point.y >= 0 && point.x <= 0xFFFF &&
+                point.y <= 0xFFFF) {
+                auto x = static_cast<uint16_t>(point.x), y = static_cast<uint16_t>(point.y);
+                const int32_t thumbnail = ToLaidOutPoint(window, &x, &y) ? ThumbnailAt(x, y) : -1;
+                if (thumbnail >= 0) slot = thumbnail;
+            }
             const std::string path = platform::TakeDroppedFile(wParam);
-            if (gGame.created && gGame.screen == GameScreen::Title && !path.empty()) UsePlayerPicture(window, path);
+            if (gGame.created && gGame.screen == GameScreen::Title && !path.empty()) UsePlayerPicture(window, path, slot);
             break;
         }
         case WM_KEYDOWN:
-            if (!platform::IsIconic(window)) HandleKey(window, static_cast<uint32_t>(wParam));
+            if (!platform::IsIconic(window)) HandleKey(window, static_cast<uint32_t>(wParam), lParam);
+            break;
+        case WM_TIMER:
+            ShowPlayStatus(window);
             break;
         default:
             break;

@@ -8,7 +8,8 @@ struct GameOptions {
     bool help = false;     // --help, -h: print the usage and exit 0
     bool version = false;  // --version: print the version and exit 0
     int32_t scale = 0;     // --scale N, 1 to 4; 0 when not given (follow the desktop's scale)
-    std::string picture;   // --picture FILE: the player's picture becomes the puzzle; empty when not given
+    std::string picture;   // --picture FILE or FILE alone: the player's picture becomes a puzzle; empty when not given
+    int32_t slot = 2;      // --slot N, 1 to 3: the thumbnail whose puzzle the picture becomes
     bool mute = false;     // --mute: no sound, and no message about it
     std::string error;     // why the command line cannot be used; empty when it can
 };

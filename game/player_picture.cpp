@@ -4,41 +4,72 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "assets/picture_file.h"
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
 #include "game/game_state.h"
 #include "game/lifecycle.h"
+#include "game/puzzle_slots.h"
 #include "game/screens.h"
 #include "tools/puzzle_maker.h"
 
 namespace {
 
-constexpr char kThumbnailName[] = "16_02_puzzle180.bmp";  // the second thumbnail, which starts a game
+// The folder each slot's player's picture was made in this run; empty until one is.
+std::string gPictureFolder[kPuzzleSlots];
 
-// The folder this run's player's picture was made in; empty until one is.
-std::string gPictureFolder;
+// The name a picture file of `slot` has in a folder: its ".bmp" name with the file's extension.
+std::string FileNameOf(const char* name) { return std::filesystem::path(name).replace_extension(".mmm").string(); }
 
-// Loads the second thumbnail again from where the puzzle now comes from. Loading pumps; a
-// thumbnail that arrives after the window has gone is given back at once.
-void ReloadThumbnail(platform::Window* window) {
-    if (gGame.thumbnail[1] != nullptr) {
-        DDDeleteSurface(gGame.thumbnail[1]);
-        gGame.thumbnail[1] = nullptr;
+// Loads a thumbnail again from where its puzzle now comes from. Loading pumps; a thumbnail that
+// arrives after the window has gone is given back at once.
+void ReloadThumbnail(platform::Window* window, int32_t slot) {
+    if (gGame.thumbnail[slot] != nullptr) {
+        DDDeleteSurface(gGame.thumbnail[slot]);
+        gGame.thumbnail[slot] = nullptr;
     }
-    DDSurface* thumbnail = DDLoadBitmap(&gContext, PuzzlePictureName(kThumbnailName).c_str());
+    DDSurface* thumbnail = DDLoadBitmap(&gContext, SlotPictureName(slot, kSlotThumbnailNames[slot]).c_str());
     if (thumbnail != nullptr && platform::IsWindowDestroyed(window)) {
         DDDeleteSurface(thumbnail);
         return;
     }
-    if (gGame.thumbnail[1] != nullptr) DDDeleteSurface(gGame.thumbnail[1]);  // loaded again meanwhile
-    gGame.thumbnail[1] = thumbnail;
+    if (gGame.thumbnail[slot] != nullptr) DDDeleteSurface(gGame.thumbnail[slot]);  // loaded again meanwhile
+    gGame.thumbnail[slot] = thumbnail;
+}
+
+// The maker writes the second slot's names. Another slot's pair is made in a folder of its own
+// beside them and then renamed to that slot's names.
+bool MakeSlotFiles(const std::string& path, const std::string& folder, int32_t slot, std::string* error,
+                   bool* pictureRefused) {
+    if (slot == kStartSlot) return MakePuzzleFiles(path, folder, error, pictureRefused);
+    namespace fs = std::filesystem;
+    const fs::path staging = fs::path(folder) / (".slot-" + std::to_string(slot + 1));
+    std::error_code failure;
+    fs::remove_all(staging, failure);
+    bool made = MakePuzzleFiles(path, staging.string(), error, pictureRefused);
+    if (made) {
+        const std::pair<const char*, const char*> renames[] = {{kPuzzlePictureName, kSlotPuzzleNames[slot]},
+                                                               {kPuzzleThumbnailName, kSlotThumbnailNames[slot]}};
+        for (const auto& [from, to] : renames) {
+            fs::rename(staging / from, fs::path(folder) / FileNameOf(to), failure);
+            if (failure) {
+                *error = "cannot write " + (fs::path(folder) / FileNameOf(to)).string() + ": " + failure.message();
+                *pictureRefused = false;
+                made = false;
+                break;
+            }
+        }
+    }
+    fs::remove_all(staging, failure);
+    return made;
 }
 
 }  // namespace
 
-bool UsePlayerPicture(platform::Window* window, const std::string& path) {
+bool UsePlayerPicture(platform::Window* window, const std::string& path, int32_t slot) {
+    if (slot < 0 || slot >= kPuzzleSlots) slot = kStartSlot;
     const std::string folder = platform::PlayerDataFolder();
     std::string error = "there is no folder for the player's files: HOME is not set";
     bool pictureRefused = false;
@@ -47,7 +78,7 @@ bool UsePlayerPicture(platform::Window* window, const std::string& path) {
         // The maker answers by its result; a read that throws instead (a folder given as the
         // picture, a failing disk) is a picture that cannot be read, never the end of the game.
         try {
-            made = MakePuzzleFiles(path, folder, &error, &pictureRefused);
+            made = MakeSlotFiles(path, folder, slot, &error, &pictureRefused);
         } catch (const std::exception& thrown) {
             error = path + ": " + thrown.what();
             pictureRefused = true;
@@ -58,15 +89,20 @@ bool UsePlayerPicture(platform::Window* window, const std::string& path) {
         DDMessageTitled(pictureRefused ? kTextPlayerPictureUnreadable : kTextPlayerPictureNotSaved, nullptr);
         return false;
     }
-    gPictureFolder = folder;
+    gPictureFolder[slot] = folder;
     if (platform::IsWindowDestroyed(window)) return true;
-    ReloadThumbnail(window);
+    ReloadThumbnail(window, slot);
     if (gGame.screen == GameScreen::Title) RedrawAndPresent(window);
     return true;
 }
 
-std::string PuzzlePictureName(const char* name) {
-    return gPictureFolder.empty() ? std::string(name) : gPictureFolder + "/" + name;
+std::string SlotPictureName(int32_t slot, const char* name) {
+    if (slot < 0 || slot >= kPuzzleSlots || gPictureFolder[slot].empty()) return name;
+    return gPictureFolder[slot] + "/" + name;
 }
 
-void ForgetPlayerPicture() { gPictureFolder.clear(); }
+std::string PuzzlePictureName(const char* name) { return SlotPictureName(kStartSlot, name); }
+
+void ForgetPlayerPicture() {
+    for (std::string& folder : gPictureFolder) folder.clear();
+}

@@ -49,11 +49,14 @@ constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_KEYDOWN = 0x0100;  // wParam: the key's virtual-key code (VK_*)
+constexpr uint32_t WM_TIMER = 0x0113;  // the window's timer is due (SetTimer)
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_DROPFILES = 0x0233;  // wParam: the drop's id for TakeDroppedFile
 constexpr uint32_t WM_USER = 0x0400;
 
-// Virtual-key codes of WM_KEYDOWN.
+// Virtual-key codes of WM_KEYDOWN. Its lParam holds the modifier keys held with the key
+// (KEYMOD_* bits).
+constexpr uint32_t VK_BACK = 0x08;
 constexpr uint32_t VK_RETURN = 0x0D;
 constexpr uint32_t VK_ESCAPE = 0x1B;
 constexpr uint32_t VK_SPACE = 0x20;
@@ -61,6 +64,14 @@ constexpr uint32_t VK_LEFT = 0x25;
 constexpr uint32_t VK_UP = 0x26;
 constexpr uint32_t VK_RIGHT = 0x27;
 constexpr uint32_t VK_DOWN = 0x28;
+constexpr uint32_t VK_1 = 0x31;  // the digit keys, '1' to '3'
+constexpr uint32_t VK_2 = 0x32;
+constexpr uint32_t VK_3 = 0x33;
+constexpr uint32_t VK_R = 0x52;  // letter keys, by their capital
+constexpr uint32_t VK_Y = 0x59;
+constexpr uint32_t VK_Z = 0x5A;
+constexpr intptr_t KEYMOD_CONTROL = 0x1;
+constexpr intptr_t KEYMOD_SHIFT = 0x2;
 
 constexpr uint32_t WA_ACTIVE = 1;      // wParam of WM_ACTIVATE when the window gains focus
 constexpr uint32_t SIZE_RESTORED = 0;  // wParam of WM_SIZE
@@ -186,10 +197,25 @@ bool ClientToScreen(Window* window, Point* point);
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle);
 
 // A file dropped on the window: posts WM_DROPFILES with an id in wParam and keeps the path (in
-// the file system's own bytes) until TakeDroppedFile asks for it. False for a destroyed window.
-bool PostDroppedFile(Window* window, const std::string& path);
+// the file system's own bytes), and the client point it was dropped on when known, until
+// TakeDroppedFile asks for it. False for a destroyed window.
+bool PostDroppedFile(Window* window, const std::string& path, const Point* clientPoint = nullptr);
+// The client point the drop with this id was made on; false when unknown. Ask before taking it.
+bool DroppedFilePoint(uintptr_t id, Point* out);
 // The path of the drop with this id, given out once; empty for an unknown id.
 std::string TakeDroppedFile(uintptr_t id);
+
+// The window's title bar text (Shift-JIS). False for a destroyed window or no text.
+bool SetWindowTitle(Window* window, const char* title);
+// The text the window's title bar shows, as last set (Shift-JIS); empty for a destroyed window.
+std::string GetWindowTitle(Window* window);
+
+// The window's one timer: from now on WM_TIMER is posted to it every `milliseconds` (at least
+// 1) of the performance counter, taken from the queue like any message; a timer message not yet
+// taken is not posted twice. Setting it again restarts it. False for a destroyed window.
+bool SetTimer(Window* window, uint32_t milliseconds);
+// Stops the window's timer; false when it had none.
+bool KillTimer(Window* window);
 
 // Gives the window an icon of width x height 0xAARRGGBB pixels (rows top first, not
 // premultiplied), shown by the desktop beside its title. False for a destroyed window or no pixels.
@@ -228,6 +254,28 @@ void CloseFile(intptr_t file);
 // $HOME/.local/share/kamorin when XDG_DATA_HOME is unset, empty or relative. Empty when neither
 // gives an absolute folder. The folder need not exist.
 std::string PlayerDataFolder();
+
+// =============================================================================================
+// The player's own state files: small text files replaced whole, and a lock between programs.
+// =============================================================================================
+// The player's folder for state the game keeps between runs: $XDG_STATE_HOME/kamorin, or
+// $HOME/.local/state/kamorin when XDG_STATE_HOME is unset, empty or relative. Empty when neither
+// gives an absolute folder. The folder need not exist.
+std::string PlayerStateFolder();
+// Reads the whole regular file at `path` into `contents`. 1 when read, 0 when nothing stands at
+// the path, -1 when something does but cannot be read as a file (the reason in `error`).
+int32_t ReadWholeFile(const std::string& path, std::string* contents, std::string* error);
+// Replaces the file at `path` with `contents` at once: written under a temporary name in the same
+// folder (made when missing), flushed to the disk and renamed over the old one, so a reader sees
+// the old file or the new one, never a part. False with the reason in `error`.
+bool ReplaceFileContents(const std::string& path, const std::string& contents, std::string* error);
+// Renames `from` to `to` unless something already stands at `to`. False with the reason in `error`.
+bool RenameFileNoReplace(const std::string& from, const std::string& to, std::string* error);
+// An exclusive lock between programs (and threads) on the lock file at `path`, made when
+// missing; waits until it is free. Null with the reason in `error` when it cannot be had.
+struct FileLock;
+FileLock* LockFile(const std::string& path, std::string* error);
+void UnlockFile(FileLock* lock);
 
 // =============================================================================================
 // Memory: what the program no longer needs goes back to the system.

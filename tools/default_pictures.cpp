@@ -1,5 +1,5 @@
-// The game's default pictures, drawn by code: the puzzle picture, the three title thumbnails, the
-// panel's buttons and the congratulation picture, written as ".mmm" files.
+// The game's default pictures, drawn by code: the three puzzle pictures, their title thumbnails,
+// the panel's buttons and the congratulation picture, written as ".mmm" files.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -504,12 +504,14 @@ bool WritePicture(const std::string& folder, const std::string& name, const Canv
 }  // namespace
 
 bool MakeDefaultPictures(const std::string& folder) {
-    Canvas puzzle = DrawPuzzlePicture();
+    // Each thumbnail is its puzzle picture made smaller.
+    const Canvas puzzles[3] = {DrawKaleidoscope(), DrawPuzzlePicture(), DrawUnderwater()};
     bool ok = true;
-    ok &= WritePicture(folder, "16_02_puzzle10.mmm", puzzle);
-    ok &= WritePicture(folder, "16_01_puzzle180.mmm", Reduce(DrawKaleidoscope(), 6));
-    ok &= WritePicture(folder, "16_02_puzzle180.mmm", Reduce(puzzle, 6));
-    ok &= WritePicture(folder, "16_03_puzzle180.mmm", Reduce(DrawUnderwater(), 6));
+    for (int i = 0; i < 3; ++i) {
+        const std::string slot = "16_0" + std::to_string(i + 1);
+        ok &= WritePicture(folder, slot + "_puzzle10.mmm", puzzles[i]);
+        ok &= WritePicture(folder, slot + "_puzzle180.mmm", Reduce(puzzles[i], 6));
+    }
     ok &= WritePicture(folder, "rtitle.mmm", DrawReturnButton());
     ok &= WritePicture(folder, "endd.mmm", DrawQuitButton());
     ok &= WritePicture(folder, "nextd.mmm", DrawNextButton());

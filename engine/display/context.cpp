@@ -11,6 +11,10 @@
 namespace {
 void (*gPumpHook)() = nullptr;
 void (*gMessageObserver)(const char*, const char*) = nullptr;
+// Counter ticks spent with a box open: those of the boxes closed, and when the first open box came.
+int64_t gBoxTicksClosed = 0;
+int64_t gBoxOpenedAt = 0;
+int32_t gBoxesOpen = 0;
 }  // namespace
 
 void DDConstructContext(DDContext* context) {
@@ -67,7 +71,14 @@ void DDMessage(const char* text) { DDMessageTitled(text, ""); }
 
 void DDMessageTitled(const char* text, const char* title) {
     if (gMessageObserver) gMessageObserver(text, title);
+    if (gBoxesOpen++ == 0) gBoxOpenedAt = platform::QueryPerformanceCounter();
     platform::MessageBox(text, title);
+    if (--gBoxesOpen == 0) gBoxTicksClosed += platform::QueryPerformanceCounter() - gBoxOpenedAt;
+}
+
+int64_t DDMessageBoxTicks() {
+    if (gBoxesOpen == 0) return gBoxTicksClosed;
+    return gBoxTicksClosed + (platform::QueryPerformanceCounter() - gBoxOpenedAt);
 }
 
 void DDSetMessageObserver(void (*observer)(const char* text, const char* title)) { gMessageObserver = observer; }

@@ -112,6 +112,9 @@ void DDMessageTitled(const char* text, const char* title);
 // For tests and test programs: `observer` is called with the text and title of every message box
 // the program shows, just before it is shown (null for none).
 void DDSetMessageObserver(void (*observer)(const char* text, const char* title));
+// Performance-counter ticks the program has spent with a message box open, so far (counting the
+// box open now, if any).
+int64_t DDMessageBoxTicks();
 
 // The nested event pump. The game installs its PumpMessages at start; until then pumping is a no-op.
 void DDSetPumpHook(void (*pump)());

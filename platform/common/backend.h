@@ -178,11 +178,17 @@ void NoteDispatch(const Message& message);
 // The program path the installed data folders are found from (the real backend: the running
 // program's).
 std::string ExecutablePath();
+// Queues WM_TIMER for every window whose timer is due (common/timers.cpp).
+void PostDueTimers();
+// Milliseconds until the next window timer is due, rounded up; 0 when one is due, -1 for none.
+// A backend's wait for events ends by then.
+int32_t MillisecondsToNextTimer();
 // Moves OS events into the queue. With `wait`, blocks until at least one more message has been
 // queued; returns at once when no window exists (nothing could arrive) or nothing is native.
 void PollEvents(bool wait);
-// The backend's part of window creation, placement and destruction.
+// The backend's part of window creation, placement, titles and destruction.
 bool NativeCreateWindow(Window* window);
+void NativeSetWindowTitle(Window* window);  // shows window->title
 void NativeShowWindow(Window* window);
 void NativePlaceWindow(Window* window, bool moved, bool sized);
 void NativeSetTopmost(Window* window, bool topmost);

@@ -1,4 +1,5 @@
-// Files dropped on a window: the paths kept between the drop and the handling of its message.
+// Files dropped on a window: the paths, and where they were dropped, kept between the drop and
+// the handling of its message.
 #include <map>
 
 #include "platform/platform.h"
@@ -6,8 +7,14 @@
 namespace platform {
 namespace {
 
+struct Drop {
+    std::string path;
+    bool hasPoint = false;
+    Point point{0, 0};
+};
+
 struct Drops {
-    std::map<uintptr_t, std::string> paths;
+    std::map<uintptr_t, Drop> drops;
     uintptr_t nextId = 1;
 };
 Drops& TheDrops() {
@@ -17,21 +24,34 @@ Drops& TheDrops() {
 
 }  // namespace
 
-bool PostDroppedFile(Window* window, const std::string& path) {
+bool PostDroppedFile(Window* window, const std::string& path, const Point* clientPoint) {
     Drops& drops = TheDrops();
     const uintptr_t id = drops.nextId++;
-    drops.paths[id] = path;
+    Drop& drop = drops.drops[id];
+    drop.path = path;
+    if (clientPoint != nullptr) {
+        drop.hasPoint = true;
+        drop.point = *clientPoint;
+    }
     if (PostMessage(window, WM_DROPFILES, id, 0)) return true;
-    drops.paths.erase(id);
+    drops.drops.erase(id);
     return false;
+}
+
+bool DroppedFilePoint(uintptr_t id, Point* out) {
+    Drops& drops = TheDrops();
+    auto found = drops.drops.find(id);
+    if (found == drops.drops.end() || !found->second.hasPoint) return false;
+    *out = found->second.point;
+    return true;
 }
 
 std::string TakeDroppedFile(uintptr_t id) {
     Drops& drops = TheDrops();
-    auto found = drops.paths.find(id);
-    if (found == drops.paths.end()) return {};
-    std::string path = std::move(found->second);
-    drops.paths.erase(found);
+    auto found = drops.drops.find(id);
+    if (found == drops.drops.end()) return {};
+    std::string path = std::move(found->second.path);
+    drops.drops.erase(found);
     return path;
 }
 

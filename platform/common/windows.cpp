@@ -113,9 +113,11 @@ bool IsWindowDestroyed(Window* window) { return window == nullptr || window->des
 int32_t GetMessage(Message* out, Window* filter) {
     for (;;) {
         detail::PollEvents(false);
+        detail::PostDueTimers();
         if (TakeMatching(filter, out)) return out->message == WM_QUIT ? 0 : 1;
         if (filter != nullptr && filter->destroyed) return -1;
-        detail::PollEvents(true);
+        detail::PollEvents(true);  // ends by the next timer's time
+        detail::PostDueTimers();
         if (TakeMatching(filter, out)) return out->message == WM_QUIT ? 0 : 1;
         if (detail::Queue().empty()) return -1;  // nothing can arrive any more (headless)
     }
@@ -123,6 +125,7 @@ int32_t GetMessage(Message* out, Window* filter) {
 
 bool PeekMessage(Message* out) {
     detail::PollEvents(false);
+    detail::PostDueTimers();
     auto& queue = detail::Queue();
     if (queue.empty()) return false;
     *out = queue.front();
@@ -197,6 +200,18 @@ bool SetWindowPos(Window* window, intptr_t insertAfter, int32_t x, int32_t y, in
              detail::Pack(window->width, window->height));
     }
     return true;
+}
+
+bool SetWindowTitle(Window* window, const char* title) {
+    if (window == nullptr || window->destroyed || title == nullptr) return false;
+    if (window->title == title) return true;
+    window->title = title;
+    detail::NativeSetWindowTitle(window);
+    return true;
+}
+
+std::string GetWindowTitle(Window* window) {
+    return (window == nullptr || window->destroyed) ? std::string() : window->title;
 }
 
 bool IsIconic(Window* window) { return window != nullptr && !window->destroyed && window->iconic; }

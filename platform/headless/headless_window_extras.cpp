@@ -1,5 +1,5 @@
-// The headless side of the display connection and of window icons: the in-memory display is
-// always there, and a window keeps the last icon it was given.
+// The headless side of the display connection, window icons and titles: the in-memory display is
+// always there, a window keeps the last icon it was given, and its title lives in its record.
 #include <map>
 #include <vector>
 
@@ -15,5 +15,9 @@ bool SetWindowIcon(Window* window, const uint32_t* argb, int32_t width, int32_t 
     icons[window].assign(argb, argb + static_cast<size_t>(width) * height);
     return true;
 }
+
+namespace detail {
+void NativeSetWindowTitle(Window*) {}
+}  // namespace detail
 
 }  // namespace platform

@@ -17,8 +17,42 @@ uint32_t VirtualKey(SDL_Keycode key) {
     case SDLK_UP: return VK_UP;
     case SDLK_RIGHT: return VK_RIGHT;
     case SDLK_DOWN: return VK_DOWN;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_1:
+    case SDLK_KP_1: return VK_1;
+    case SDLK_2:
+    case SDLK_KP_2: return VK_2;
+    case SDLK_3:
+    case SDLK_KP_3: return VK_3;
+    case SDLK_r: return VK_R;
+    case SDLK_y: return VK_Y;
+    case SDLK_z: return VK_Z;
     default: return 0;
     }
+}
+
+// The modifier keys held with a key, as WM_KEYDOWN's lParam carries them.
+intptr_t KeyModifiers(Uint16 mod) {
+    intptr_t held = 0;
+    if (mod & KMOD_CTRL) held |= KEYMOD_CONTROL;
+    if (mod & KMOD_SHIFT) held |= KEYMOD_SHIFT;
+    return held;
+}
+
+// Where the pointer is over the window's client area, in the program's pixels: during a drag the
+// pointer is where the file is being dropped. False when it is outside the client area.
+bool PointerInClient(Window* window, Point* out) {
+    sdl::NativeWindow* state = sdl::NativeOf(window);
+    if (state == nullptr || state->window == nullptr) return false;
+    int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&pointerX, &pointerY);
+    SDL_GetWindowPosition(state->window, &windowX, &windowY);
+    const detail::ScaledView view = sdl::ViewOf(state);
+    const int32_t x = pointerX - windowX - view.offsetX, y = pointerY - windowY - view.offsetY;
+    if (x < 0 || y < 0 || view.scale <= 0) return false;
+    out->x = x / view.scale;
+    out->y = y / view.scale;
+    return out->x < window->width && out->y < window->height;
 }
 
 void CloseMainWindow() {
@@ -122,7 +156,11 @@ void Translate(const SDL_Event& event) {
         // One event per file; the game decides what a drop means.
         Window* window = sdl::WindowFromId(event.drop.windowID);
         if (window == nullptr && !sdl::LiveWindows().empty()) window = sdl::LiveWindows().front();
-        if (window != nullptr && event.drop.file != nullptr) PostDroppedFile(window, event.drop.file);
+        Point point{0, 0};
+        const bool pointed = window != nullptr && PointerInClient(window, &point);
+        if (window != nullptr && event.drop.file != nullptr) {
+            PostDroppedFile(window, event.drop.file, pointed ? &point : nullptr);
+        }
         SDL_free(event.drop.file);
         break;
     }
@@ -133,7 +171,7 @@ void Translate(const SDL_Event& event) {
         Window* window = sdl::WindowFromId(event.key.windowID);
         if (window == nullptr && event.key.windowID == 0 && !sdl::LiveWindows().empty()) window = sdl::LiveWindows().front();
         const uint32_t key = VirtualKey(event.key.keysym.sym);
-        if (window != nullptr && key != 0) PostMessage(window, WM_KEYDOWN, key, 0);
+        if (window != nullptr && key != 0) PostMessage(window, WM_KEYDOWN, key, KeyModifiers(event.key.keysym.mod));
         break;
     }
     default:
@@ -168,7 +206,10 @@ void PollEvents(bool wait) {
             while (SDL_PollEvent(&event)) Take(event);
             continue;
         }
-        if (SDL_WaitEvent(&event)) {
+        // A window timer that is due ends the wait; the queue's reader posts its message.
+        const int32_t timer = MillisecondsToNextTimer();
+        if (timer == 0) break;
+        if (timer < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timer)) {
             Take(event);
             while (SDL_PollEvent(&event)) Take(event);
         }

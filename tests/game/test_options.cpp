@@ -14,6 +14,7 @@ struct Case {
     bool help = false, version = false, mute = false;
     int32_t scale = 0;
     const char* picture = "";
+    int32_t slot = 2;
     const char* error = "";
 };
 
@@ -44,6 +45,20 @@ TEST(GameOptionsTest, EachCommandLineReadsAsItSays) {
         {.args = {"--mute", "--scale", "2", "--picture", "a.bmp", "--version"},
          .version = true, .mute = true, .scale = 2, .picture = "a.bmp"},
         {.args = {"--scale", "3", "--scale", "2"}, .scale = 2},  // the last one counts
+        // A file named alone is played as --picture plays it, on the slot --slot names.
+        {.args = {"picture.png"}, .picture = "picture.png"},
+        {.args = {"--mute", "my photo.jpg"}, .mute = true, .picture = "my photo.jpg"},
+        {.args = {"--", "-dash.png"}, .picture = "-dash.png"},
+        {.args = {"--picture", "a.png", "--slot", "1"}, .picture = "a.png", .slot = 1},
+        {.args = {"--slot=3", "b.png"}, .picture = "b.png", .slot = 3},
+        {.args = {"a.png", "b.png"}, .picture = "a.png", .error = "only one picture file can be played at a time"},
+        {.args = {"--picture", "a.png", "b.png"}, .picture = "a.png",
+         .error = "only one picture file can be played at a time"},
+        {.args = {""}, .error = "an empty file name"},
+        {.args = {"--slot", "1"}, .slot = 1, .error = "--slot goes with a picture file (--picture FILE, or FILE)"},
+        {.args = {"a.png", "--slot", "0"}, .picture = "a.png", .error = "--slot takes a whole number from 1 to 3"},
+        {.args = {"a.png", "--slot", "4"}, .picture = "a.png", .error = "--slot takes a whole number from 1 to 3"},
+        {.args = {"a.png", "--slot"}, .picture = "a.png", .error = "--slot takes a whole number from 1 to 3"},
         // Values missing or out of range.
         {.args = {"--scale"}, .error = "--scale takes a whole number from 1 to 4"},
         {.args = {"--scale="}, .error = "--scale takes a whole number from 1 to 4"},
@@ -58,7 +73,6 @@ TEST(GameOptionsTest, EachCommandLineReadsAsItSays) {
         // Words that are no option, and options glued to more letters.
         {.args = {"--bogus"}, .error = "unknown option '--bogus'"},
         {.args = {"-"}, .error = "unknown option '-'"},
-        {.args = {"picture.png"}, .error = "unknown option 'picture.png'"},
         {.args = {"--helpme"}, .error = "unknown option '--helpme'"},
         {.args = {"--scale2"}, .error = "unknown option '--scale2'"},
         {.args = {"--mute=yes"}, .error = "unknown option '--mute=yes'"},
@@ -76,6 +90,7 @@ TEST(GameOptionsTest, EachCommandLineReadsAsItSays) {
         EXPECT_EQ(c.mute, o.mute) << what;
         EXPECT_EQ(c.scale, o.scale) << what;
         EXPECT_EQ(c.picture, o.picture) << what;
+        EXPECT_EQ(c.slot, o.slot) << what;
         EXPECT_EQ(c.error, o.error) << what;
     }
 }
@@ -83,8 +98,12 @@ TEST(GameOptionsTest, EachCommandLineReadsAsItSays) {
 TEST(GameOptionsTest, TheUsageNamesEveryOptionAndTheVersionIsTheProjects) {
     const std::string usage = GameUsage();
     EXPECT_EQ(0u, usage.find("Usage: kamorin"));
-    for (const char* option : {"--picture", "--scale", "--mute", "--help", "-h,", "--version"})
+    for (const char* option : {"--picture", "--slot", "--scale", "--mute", "--help", "-h,", "--version", "FILE"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
+    // Every key the game knows.
+    for (const char* key : {"1, 2, 3", "Return, Space", "arrow keys", "Backspace, Ctrl+Z", "Ctrl+Y, Ctrl+Shift+Z",
+                            "  R ", "Escape", "F11"})
+        EXPECT_NE(std::string::npos, usage.find(key)) << key;
     EXPECT_EQ('\n', usage.back());
     EXPECT_STREQ(KAMORIN_VERSION, GameVersion());
 }
