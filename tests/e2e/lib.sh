@@ -53,9 +53,11 @@
 set -u
 
 KAM_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kamorin-e2e.XXXXXX")
-# The programs under test look for data in the player's folder too: give them an empty one of
-# their own, so that nothing a player of this machine made is read. A script may set another.
+# The programs under test look for data in the player's folder too, and keep their records in the
+# player's state folder: give them empty ones of their own, so that nothing a player of this
+# machine made is read or written. A script may set others.
 export XDG_DATA_HOME="$KAM_TMP/player-data"
+export XDG_STATE_HOME="$KAM_TMP/player-state"
 # The game speaks the player's language: the tests read its own texts unless one asks for another.
 unset LANGUAGE LC_ALL
 export LC_MESSAGES=C

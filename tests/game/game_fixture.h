@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/main_window.h"
 #include "game/options.h"
 #include "game/play.h"
+#include "game/play_status.h"
 #include "game/screens.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
@@ -110,6 +112,7 @@ inline void ResetGame() {
     DDConstructContext(&gContext);
     gSound = SoundContext{nullptr, nullptr};
     gGame = InitialGameState();
+    CurrentPlayStatus() = PlayStatus{};
     CurrentGameOptions() = GameOptions{};
     DDSetPumpHook(PumpMessages);
     RegisterMainWindowClass();  // once per process; later calls fail harmlessly
@@ -121,17 +124,23 @@ protected:
     std::filesystem::path previousDirectory;
     platform::Window* window = nullptr;
 
+    std::string previousStateHome;
+
     void SetUp() override {
         ResetGame();
         WriteAssets();
         previousDirectory = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
+        // Each test keeps its records in a state folder of its own.
+        if (const char* old = std::getenv("XDG_STATE_HOME")) previousStateHome = old;
+        ::setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
     }
     void TearDown() override {
         if (window != nullptr && !platform::IsWindowDestroyed(window)) platform::DestroyWindow(window);
         platform::headless::PendingMessages().clear();
         ResetGame();
         std::filesystem::current_path(previousDirectory);
+        ::setenv("XDG_STATE_HOME", previousStateHome.c_str(), 1);
     }
 
     virtual void WriteAssets() {
@@ -177,14 +186,14 @@ protected:
         ASSERT_TRUE(platform::PeekMessage(&message));
         platform::DispatchMessage(&message);
     }
-    void PostKey(uint32_t key) { platform::PostMessage(window, WM_KEYDOWN, key, 0); }
-    void Key(uint32_t key) {
-        PostKey(key);
+    void PostKey(uint32_t key, intptr_t modifiers = 0) { platform::PostMessage(window, WM_KEYDOWN, key, modifiers); }
+    void Key(uint32_t key, intptr_t modifiers = 0) {
+        PostKey(key, modifiers);
         PumpMessages();
     }
     // Posts a key and dispatches that one message only, so what it posts stays queued.
-    void KeyOnly(uint32_t key) {
-        PostKey(key);
+    void KeyOnly(uint32_t key, intptr_t modifiers = 0) {
+        PostKey(key, modifiers);
         platform::Message message;
         ASSERT_TRUE(platform::PeekMessage(&message));
         platform::DispatchMessage(&message);

@@ -1,6 +1,7 @@
-// Linked into every unit test program: the player's folder is a temporary folder of the
-// program's own, so no test reads (or writes) a file of the real player's by accident, and the
-// texts are the program's own whatever the environment's language, until a test chooses one.
+// Linked into every unit test program: the player's folders (data and state) are a temporary
+// folder of the program's own, so no test reads (or writes) a file of the real player's by
+// accident, and the texts are the program's own whatever the environment's language, until a
+// test chooses one.
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -18,6 +19,7 @@ struct PlayerFolderOfItsOwn {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
         platform::headless::SetMessagesLocale("C");
     }
     ~PlayerFolderOfItsOwn() {
