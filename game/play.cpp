@@ -210,9 +210,9 @@ void MoveCell(platform::Window* window, CellPosition cell, MoveKind kind) {
         return;
     }
 
-    // The clock stops at the move that completes the picture.
-    SyncPlayStatusClock(window);
+    // The clock stops at the move that completes the picture: counted up to now, then no more.
     CurrentPlayStatus().solved = true;
+    SyncPlayStatusClock(window);
     gGame.screen = GameScreen::Solved;
     token.screen = GameScreen::Solved;
     if (gGame.soundEnabled == 1) DSPlay(gGame.completeSound);

@@ -16,8 +16,8 @@
 #   kam_wait_exit PID [TIMEOUT]      waits for a spawned program; sets KAM_EXIT to its exit code;
 #                                    returns 1 (KAM_EXIT=timeout) and kills it when it takes longer
 #   kam_wait_line FILE REGEX [TIMEOUT]   waits until a line of FILE matches the extended REGEX
-#   kam_find_window TITLE [TIMEOUT] [PID]  the id of a viewable window named exactly TITLE (and, with
-#                                    PID, whose _NET_WM_PID is PID)
+#   kam_find_window TITLE [TIMEOUT] [PID]  the id of a viewable window named exactly TITLE, a shell
+#                                    pattern (and, with PID, whose _NET_WM_PID is PID)
 #   kam_window_geometry WID          "X Y WIDTH HEIGHT": the window's inside, in screen coordinates
 #   kam_window_title WID             the window's title (UTF-8)
 #   kam_window_class WID             the instance name of the window's WM_CLASS
@@ -335,7 +335,8 @@ kam_find_window() {
     local deadline=$((SECONDS + timeout)) id name
     while :; do
         while read -r id name; do
-            if [[ "$name" == "$title" ]] && kam_is_viewable "$id" &&
+            # shellcheck disable=SC2053  # the title may be a pattern ("Kamorin*")
+            if [[ "$name" == $title ]] && kam_is_viewable "$id" &&
                 { [[ -z "$pid" ]] || [[ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null)" == *" = $pid" ]]; }; then
                 echo "$id"
                 return 0

@@ -101,7 +101,8 @@ check_screen() {
     local name=$1
     local pid_var="${name}_pid" err_var="${name}_err"
     local wid x y w h hash max index c r gaps=0 pieces=0 seen=''
-    wid=$(kam_find_window Kamorin 10 "${!pid_var}") || kam_fail "the game's window went away"
+    # While a game runs its title tells the moves and the time after the game's name.
+    wid=$(kam_find_window 'Kamorin*' 10 "${!pid_var}") || kam_fail "the game's window went away"
     read -r x y w h <<<"$(kam_window_geometry "$wid")"
     GX=$x
     GY=$y

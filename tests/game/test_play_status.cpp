@@ -155,7 +155,11 @@ TEST_F(PlayStatusTest, CompletionShowsTheResultAndWhatIsANewBest) {
             Click(64 + 144 + 10, 2 * 180 + 10);  // (1, 2) down into the gap
             Click(64 + 144 + 10, 3 * 180 + 10);  // and back up
         }
-        platform::headless::AdvanceCounter(round.seconds * kSecond);
+        // The clock at nine tenths of a second past the round's time: the last slide's frames
+        // count, the completion's pause after it must not.
+        SyncPlayStatusClock(window);
+        platform::headless::AdvanceCounter(round.seconds * kSecond + kSecond * 9 / 10 -
+                                           CurrentPlayStatus().clock.countedTicks);
         Click(65, 3 * 180 + 10);
         ASSERT_EQ(gGame.screen, GameScreen::Solved);
         EXPECT_EQ(Title(), round.title);
