@@ -1,6 +1,6 @@
 // The default pictures: the sizes the game's screens are laid out for, opaque pixels with no
-// pure black, sixteen clearly different puzzle pieces, and the second thumbnail a reduction of
-// the puzzle picture.
+// pure black, sixteen clearly different pieces in each puzzle picture, and each thumbnail a
+// reduction of its puzzle picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,7 +43,8 @@ TEST_F(DefaultPicturesTest, EveryPictureHasItsSizeAndIsOpaqueWithoutPureBlack) {
         const char* name;
         int width, height;
     } pictures[] = {
-        {"16_02_puzzle10", 576, 720}, {"16_01_puzzle180", 96, 120}, {"16_02_puzzle180", 96, 120},
+        {"16_01_puzzle10", 576, 720}, {"16_02_puzzle10", 576, 720}, {"16_03_puzzle10", 576, 720},
+        {"16_01_puzzle180", 96, 120}, {"16_02_puzzle180", 96, 120},
         {"16_03_puzzle180", 96, 120}, {"rtitle", 48, 192},          {"endd", 48, 64},
         {"nextd", 48, 64},
         {"congra", 48, 240},  // at (16, 460) on the 64-wide, 720-high panel
@@ -66,38 +67,48 @@ TEST_F(DefaultPicturesTest, EveryPictureHasItsSizeAndIsOpaqueWithoutPureBlack) {
 // Pieces a player can tell apart: every pair of the sixteen cells differs by a clear margin on
 // average over their pixels.
 TEST_F(DefaultPicturesTest, TheSixteenPuzzlePiecesAreClearlyDifferent) {
-    DDSurface* puzzle = Load("16_02_puzzle10");
-    ASSERT_NE(puzzle, nullptr);
-    const int cw = puzzle->width / 4, ch = puzzle->height / 4;
-    auto difference = [&](int a, int b) {
-        int64_t sum = 0;
-        for (int y = 0; y < ch; ++y)
-            for (int x = 0; x < cw; ++x) {
-                uint32_t p = Pixel(puzzle, (a % 4) * cw + x, (a / 4) * ch + y);
-                uint32_t q = Pixel(puzzle, (b % 4) * cw + x, (b / 4) * ch + y);
-                for (int c = 0; c < 3; ++c) sum += std::abs(Channel(p, c) - Channel(q, c));
-            }
-        return static_cast<double>(sum) / (cw * ch * 3);
-    };
-    for (int a = 0; a < 16; ++a)
-        for (int b = a + 1; b < 16; ++b)
-            EXPECT_GT(difference(a, b), 12.0) << "cells " << a % 4 << "," << a / 4 << " and " << b % 4 << "," << b / 4;
+    // The second picture was drawn for the puzzle; the first and third are drawn from the artwork
+    // their thumbnails on the title already show, and come a little closer.
+    const std::pair<const char*, double> pictures[] = {{"16_01_puzzle10", 10.0}, {"16_02_puzzle10", 12.0},
+                                                       {"16_03_puzzle10", 10.0}};
+    for (const auto& [name, margin] : pictures) {
+        SCOPED_TRACE(name);
+        DDSurface* puzzle = Load(name);
+        ASSERT_NE(puzzle, nullptr);
+        const int cw = puzzle->width / 4, ch = puzzle->height / 4;
+        auto difference = [&](int a, int b) {
+            int64_t sum = 0;
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x) {
+                    uint32_t p = Pixel(puzzle, (a % 4) * cw + x, (a / 4) * ch + y);
+                    uint32_t q = Pixel(puzzle, (b % 4) * cw + x, (b / 4) * ch + y);
+                    for (int c = 0; c < 3; ++c) sum += std::abs(Channel(p, c) - Channel(q, c));
+                }
+            return static_cast<double>(sum) / (cw * ch * 3);
+        };
+        for (int a = 0; a < 16; ++a)
+            for (int b = a + 1; b < 16; ++b)
+                EXPECT_GT(difference(a, b), margin) << "cells " << a % 4 << "," << a / 4 << " and " << b % 4 << "," << b / 4;
+    }
 }
 
-TEST_F(DefaultPicturesTest, TheSecondThumbnailIsTheReducedPuzzlePicture) {
-    DDSurface* puzzle = Load("16_02_puzzle10");
-    DDSurface* thumbnail = Load("16_02_puzzle180");
-    ASSERT_NE(puzzle, nullptr);
-    ASSERT_NE(thumbnail, nullptr);
-    for (int y = 0; y < thumbnail->height; ++y)
-        for (int x = 0; x < thumbnail->width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < 6; ++dy)
-                    for (int dx = 0; dx < 6; ++dx) sum += Channel(Pixel(puzzle, x * 6 + dx, y * 6 + dy), c);
-                // the generator averages before rounding, the test after: at most one apart
-                EXPECT_NEAR(Channel(Pixel(thumbnail, x, y), c), sum / 36.0, 1.0) << x << "," << y << " channel " << c;
-            }
+TEST_F(DefaultPicturesTest, EachThumbnailIsItsReducedPuzzlePicture) {
+    for (const char* slot : {"16_01", "16_02", "16_03"}) {
+        SCOPED_TRACE(slot);
+        DDSurface* puzzle = Load(std::string(slot) + "_puzzle10");
+        DDSurface* thumbnail = Load(std::string(slot) + "_puzzle180");
+        ASSERT_NE(puzzle, nullptr);
+        ASSERT_NE(thumbnail, nullptr);
+        for (int y = 0; y < thumbnail->height; ++y)
+            for (int x = 0; x < thumbnail->width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 6; ++dy)
+                        for (int dx = 0; dx < 6; ++dx) sum += Channel(Pixel(puzzle, x * 6 + dx, y * 6 + dy), c);
+                    // the generator averages before rounding, the test after: at most one apart
+                    ASSERT_NEAR(Channel(Pixel(thumbnail, x, y), c), sum / 36.0, 1.0) << x << "," << y << " channel " << c;
+                }
+    }
 }
 
 TEST_F(DefaultPicturesTest, TheThreeThumbnailsAreDifferentPictures) {
