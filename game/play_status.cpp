@@ -10,8 +10,16 @@
 
 namespace {
 
-// The clock's messages: how often the title looks at the clock while a game runs.
-constexpr uint32_t kClockTickMilliseconds = 250;
+// While the clock stands (minimised, a box open), how often the title looks at it again.
+constexpr uint32_t kStandingClockMilliseconds = 1000;
+
+// The wait until the clock shows its next second, and a millisecond more so that it has.
+uint32_t MillisecondsToNextSecond(const PlayClock& clock) {
+    const int64_t frequency = platform::QueryPerformanceFrequency();
+    if (!clock.running || frequency <= 0) return kStandingClockMilliseconds;
+    const int64_t left = frequency - clock.countedTicks % frequency;
+    return static_cast<uint32_t>((left * 1000 + frequency - 1) / frequency) + 1;
+}
 
 std::string Formatted(const char* format, int32_t moves, int64_t seconds) {
     char text[256];
@@ -75,7 +83,6 @@ void BeginPlayStatus(platform::Window* window, int32_t slot, uint64_t pictureChe
     status.slot = slot;
     status.pictureChecksum = pictureChecksum;
     StartPlayClock(&status.clock, platform::QueryPerformanceCounter(), DDMessageBoxTicks(), ClockShouldRun(window));
-    platform::SetTimer(window, kClockTickMilliseconds);
     ShowPlayStatus(window);
 }
 
@@ -97,6 +104,11 @@ void ShowPlayStatus(platform::Window* window) {
     const PlayStatus& status = CurrentPlayStatus();
     const int64_t seconds = PlayClockSeconds(status.clock, platform::QueryPerformanceFrequency());
     platform::SetWindowTitle(window, PlayTitleText(status, seconds).c_str());
-    // A finished game's title no longer changes by itself.
-    if (status.solved) platform::KillTimer(window);
+    // The window wakes when the title's time is to change, not more often; a finished game's
+    // title no longer changes by itself.
+    if (!status.active || status.solved) {
+        platform::KillTimer(window);
+    } else {
+        platform::SetTimer(window, MillisecondsToNextSecond(status.clock));
+    }
 }

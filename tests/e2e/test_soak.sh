@@ -57,13 +57,14 @@ RUNS=0
 RSS_REPORT=''
 
 # ---- the game at rest -------------------------------------------------------------------------
-# At rest the game's main thread waits for input with no timeout: poll (7) with timeout -1, or
+# At rest the game's main thread is blocked waiting for input: poll (7) with timeout -1, or with
+# a timeout until its clock's next second while a game runs (never 0, which does not block), or
 # ppoll (271) with no time limit. Prints the thread's context switches so far.
 main_thread_waiting() {
     local pid=$1 nr fds count timeout rest
     read -r nr fds count timeout rest </proc/"$pid"/syscall 2>/dev/null || return 1
     case "$nr" in
-    7) [[ "$timeout" == 0xffffffff || "$timeout" == 0xffffffffffffffff ]] || return 1 ;;
+    7) [[ "$timeout" != 0x0 ]] || return 1 ;;
     271) [[ "$timeout" == 0x0 ]] || return 1 ;;
     *) return 1 ;;
     esac
