@@ -3,8 +3,8 @@
 # land during slides, the return button, the quit button and the window manager's close in the
 # middle of a slide. After every step, once the game is at rest, the screen is checked: either the
 # title screen exactly as it was first drawn, or a board with exactly one gap (a black cell) whose
-# fifteen other cells each show a different piece of the puzzle picture, the missing piece never
-# among them. Each run of the game ends with exit code 0 and shows no message box but the
+# fifteen other cells each show a different piece of one of the three puzzle pictures, the missing
+# piece never among them. Each run of the game ends with exit code 0 and shows no message box but the
 # refresh-rate one. At the end it prints the clicks, the checks, and each run's resident memory
 # at its start and at its end.
 #
@@ -24,23 +24,26 @@ SEED=${KAM_SOAK_SEED:-$(( $(date +%s) % 32768 ))}
 RANDOM=$SEED
 kam_note "seed $SEED (KAM_SOAK_SEED=$SEED repeats these clicks), $BUDGET s of clicks"
 
-# ---- the puzzle picture's pieces, by the hash of their pixels ------------------------------------
-"$BUILD/kamorin-pack" unpack "$DATA/16_02_puzzle10.mmm" "$KAM_TMP/puzzle.png" >"$KAM_TMP/unpack.log" 2>&1 ||
-    kam_fail "the packer could not unpack the puzzle picture: $(cat "$KAM_TMP/unpack.log")"
-read -r PW PH <<<"$(identify -format '%w %h' "$KAM_TMP/puzzle.png")"
-CW=$((PW / 4))
-CH=$((PH / 4))
-# The board is drawn from the panel's right edge; the game places these pictures at the left.
-kam_expect_eq "the puzzle picture's width (the board starts at the panel)" 576 "$PW"
+# ---- the puzzle pictures' pieces, by the hash of their pixels ----------------------------------
+# A click on any of the three thumbnails starts its own puzzle; PIECE_OF[hash] is "PUZZLE PIECE".
 declare -A PIECE_OF=()
-i=0
-while read -r hash; do
-    [[ -z "${PIECE_OF[$hash]:-}" ]] || kam_fail "pieces $i and ${PIECE_OF[$hash]} of the puzzle picture look the same"
-    PIECE_OF[$hash]=$i
-    i=$((i + 1))
-done < <(convert "$KAM_TMP/puzzle.png" -crop "$((4 * CW))x$((4 * CH))+0+0" +repage -alpha off \
-    -crop 4x4@ +repage -format '%#\n' info:)
-kam_expect_eq "pieces cut from the puzzle picture" 16 "$i"
+for puzzle in 1 2 3; do
+    "$BUILD/kamorin-pack" unpack "$DATA/16_0${puzzle}_puzzle10.mmm" "$KAM_TMP/puzzle$puzzle.png" >"$KAM_TMP/unpack.log" 2>&1 ||
+        kam_fail "the packer could not unpack puzzle picture $puzzle: $(cat "$KAM_TMP/unpack.log")"
+    read -r PW PH <<<"$(identify -format '%w %h' "$KAM_TMP/puzzle$puzzle.png")"
+    CW=$((PW / 4))
+    CH=$((PH / 4))
+    # The board is drawn from the panel's right edge; the game places these pictures at the left.
+    kam_expect_eq "puzzle picture $puzzle's size (the board starts at the panel)" "576 720" "$PW $PH"
+    i=0
+    while read -r hash; do
+        [[ -z "${PIECE_OF[$hash]:-}" ]] || kam_fail "piece $puzzle $i and piece ${PIECE_OF[$hash]} look the same"
+        PIECE_OF[$hash]="$puzzle $i"
+        i=$((i + 1))
+    done < <(convert "$KAM_TMP/puzzle$puzzle.png" -crop "$((4 * CW))x$((4 * CH))+0+0" +repage -alpha off \
+        -crop 4x4@ +repage -format '%#\n' info:)
+    kam_expect_eq "pieces cut from puzzle picture $puzzle" 16 "$i"
+done
 # Pieces and cells are numbered row by row: row * 4 + column. The missing piece's home is (0, 3).
 MISSING=12
 
@@ -101,7 +104,7 @@ keep_failing_shot() {
 check_screen() {
     local name=$1
     local pid_var="${name}_pid" err_var="${name}_err"
-    local wid x y w h hash max index c r gaps=0 pieces=0 seen=''
+    local wid x y w h hash max index c r gaps=0 pieces=0 seen='' shown='' puzzle piece
     # While a game runs its title tells the moves and the time after the game's name.
     wid=$(kam_find_window 'Kamorin*' 10 "${!pid_var}") || kam_fail "the game's window went away"
     read -r x y w h <<<"$(kam_window_geometry "$wid")"
@@ -121,9 +124,13 @@ check_screen() {
         c=$((index % 4))
         r=$((index / 4))
         if [[ -n "${PIECE_OF[$hash]:-}" ]]; then
-            [[ "${PIECE_OF[$hash]}" != "$MISSING" ]] || { keep_failing_shot; kam_fail "check $CHECKS: the missing piece is on the board, at ($c, $r)"; }
-            [[ " $seen " != *" ${PIECE_OF[$hash]} "* ]] || { keep_failing_shot; kam_fail "check $CHECKS: piece ${PIECE_OF[$hash]} shows twice"; }
-            seen+=" ${PIECE_OF[$hash]}"
+            read -r puzzle piece <<<"${PIECE_OF[$hash]}"
+            [[ -z "$shown" || "$puzzle" == "$shown" ]] ||
+                { keep_failing_shot; kam_fail "check $CHECKS: pieces of puzzles $shown and $puzzle on one board"; }
+            shown=$puzzle
+            [[ "$piece" != "$MISSING" ]] || { keep_failing_shot; kam_fail "check $CHECKS: the missing piece is on the board, at ($c, $r)"; }
+            [[ " $seen " != *" $piece "* ]] || { keep_failing_shot; kam_fail "check $CHECKS: piece $piece shows twice"; }
+            seen+=" $piece"
             pieces=$((pieces + 1))
         elif [[ "$max" == 0 ]]; then
             gaps=$((gaps + 1))
