@@ -205,9 +205,11 @@ bool DroppedFilePoint(uintptr_t id, Point* out);
 // The path of the drop with this id, given out once; empty for an unknown id.
 std::string TakeDroppedFile(uintptr_t id);
 
-// The window's title bar text (Shift-JIS). False for a destroyed window or no text.
+// The window's title bar text, UTF-8 (the player's language, as TranslateText gives it; the
+// window's name given at creation is ASCII, the same in both). False for a destroyed window or
+// no text.
 bool SetWindowTitle(Window* window, const char* title);
-// The text the window's title bar shows, as last set (Shift-JIS); empty for a destroyed window.
+// The text the window's title bar shows, as last set; empty for a destroyed window.
 std::string GetWindowTitle(Window* window);
 
 // The window's one timer: from now on WM_TIMER is posted to it every `milliseconds` (at least

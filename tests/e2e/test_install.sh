@@ -72,7 +72,7 @@ for po in "$SRC"/po/*.po; do
 done
 bash "$SRC/scripts/make-locales.sh" "$KAM_TMP/locale" ja_JP
 if [[ -d "$KAM_TMP/locale/ja_JP.UTF-8" ]]; then
-    kam_expect_eq "the installed game's --help in Japanese" "使い方: kamorin [オプション]..." \
+    kam_expect_eq "the installed game's --help in Japanese" "使い方: kamorin [オプション]... [FILE]" \
         "$(env -u LC_MESSAGES LANG=ja_JP.UTF-8 LOCPATH="$KAM_TMP/locale" "$PREFIX/games/kamorin" --help | head -n 1)"
 else
     kam_note "the ja_JP.UTF-8 locale cannot be made here: the installed translations' use is left out"

@@ -165,11 +165,11 @@ kam_stop_server
 # ---- --help in the player's language ------------------------------------------------------------
 help_in() { env -u LC_MESSAGES "$@" LOCPATH="$LOCALES" "$GAME" --help; }
 help_c=$(help_in -u LC_ALL LANG=C)
-kam_expect_eq "--help under C is written in English" "Usage: kamorin [OPTION]..." "${help_c%%$'\n'*}"
+kam_expect_eq "--help under C is written in English" "Usage: kamorin [OPTION]... [FILE]" "${help_c%%$'\n'*}"
 kam_expect_eq "--help under English" "$help_c" "$(help_in -u LC_ALL LANG=en_US.UTF-8)"
 if ((HAVE_JA)); then
     help_ja=$(help_in -u LC_ALL LANG=ja_JP.UTF-8)
-    kam_expect_eq "--help under Japanese" "使い方: kamorin [オプション]..." "${help_ja%%$'\n'*}"
+    kam_expect_eq "--help under Japanese" "使い方: kamorin [オプション]... [FILE]" "${help_ja%%$'\n'*}"
     grep -qx '  --mute          効果音を鳴らさない' <<<"$help_ja" || kam_fail "--help under Japanese: $help_ja"
 fi
 

@@ -75,6 +75,22 @@ TEST(PlayTitleTest, TheTitleTellsTheGameAsItStands) {
     for (const auto& c : cases) EXPECT_EQ(PlayTitleText(c.status, c.seconds), c.title);
 }
 
+TEST(PlayTitleTest, ATitleIsInThePlayersLanguage) {
+    PlayStatus playing{};
+    playing.active = true;
+    playing.moves = 7;
+    PlayStatus solved = playing;
+    solved.solved = solved.newBestTime = true;
+    if (!testing_support::UseBuildTranslations("ja_JP.UTF-8")) {
+        GTEST_SKIP() << testing_support::WhyNoLocale("ja_JP.UTF-8");
+    }
+    const std::string japanese[] = {PlayTitleText(playing, 65), PlayTitleText(solved, 65)};
+    testing_support::UseProgramTexts();
+    EXPECT_EQ(japanese[0], "Kamorin - 手数: 7 - 時間: 1:05");
+    EXPECT_EQ(japanese[1], "Kamorin - 完成！ 手数: 7 - 時間: 1:05 - 新記録: 最短時間");
+    EXPECT_EQ(PlayTitleText(playing, 65), "Kamorin - Moves: 7 - Time: 1:05");
+}
+
 class PlayStatusTest : public GameTest {
 protected:
     std::string Title() const { return platform::GetWindowTitle(window); }

@@ -207,7 +207,7 @@ TEST_F(TranslationTest, UsageAndOptionErrorsInThePlayersLanguage) {
         const std::string error = ParseGameOptions(2, badArgs).error;
         if (std::string(locale) == "C") {
             EXPECT_NE(usage.find(kMuteLine), std::string::npos) << usage;
-            EXPECT_EQ(usage.rfind("Usage: kamorin [OPTION]...\n", 0), 0u) << usage;
+            EXPECT_EQ(usage.rfind("Usage: kamorin [OPTION]... [FILE]\n", 0), 0u) << usage;
             EXPECT_EQ(error, "unknown option '--bogus'");
         } else {
             EXPECT_NE(usage.find("  --mute          効果音を鳴らさない\n"), std::string::npos) << usage;
