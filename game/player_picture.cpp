@@ -20,7 +20,7 @@ namespace {
 // The folder each slot's player's picture was made in this run; empty until one is.
 std::string gPictureFolder[kPuzzleSlots];
 
-// The name a picture file of `slot` has in a folder: its ".bmp" name with the file's extension.
+// The name a picture is kept under in a folder: its ".bmp" name with the picture file's extension.
 std::string FileNameOf(const char* name) { return std::filesystem::path(name).replace_extension(".mmm").string(); }
 
 // Loads a thumbnail again from where its puzzle now comes from. Loading pumps; a thumbnail that
