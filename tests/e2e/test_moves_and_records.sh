@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A picture file named alone on the command line becomes the second thumbnail's puzzle; then a
-# whole game on the first thumbnail's puzzle (given with --slot 1), started by a click on that
-# thumbnail, solved with the arrow keys with undos and redos in the middle. After every move the
-# window title (read with xprop, awaited as it changes) counts it; the clock runs by itself; the
-# completion shows the result as a new best, and the records file holds it.
+# A picture file named alone on the command line becomes the second thumbnail's puzzle, and one
+# dropped on the third thumbnail the third's, the others staying. Then a whole game on the first
+# thumbnail's puzzle (given with --slot 1), started by a click on that thumbnail, solved with the
+# arrow keys with undos and redos in the middle. After every move the window title (read with
+# xprop, awaited as it changes) counts it; the clock runs by itself; the completion shows the
+# result as a new best, and the records file holds it.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid comes from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -12,7 +13,8 @@ kam_use_build "$BUILD"
 GAME="$BUILD/kamorin"
 PACK="$BUILD/kamorin-pack"
 SOLVER="$BUILD/fifteen_solver"
-[[ -x "$GAME" && -x "$PACK" && -x "$SOLVER" ]] || kam_fail "the game, the packer and the solver are not built"
+[[ -x "$GAME" && -x "$PACK" && -x "$SOLVER" && -x "$BUILD/xdnd_drop" ]] ||
+    kam_fail "the game, the packer, the solver and the drag source are not built"
 [[ -f "$BUILD/data/rtitle.mmm" ]] || kam_fail "$BUILD/data holds no pictures (the kamorin_data target makes them)"
 kam_require convert compare identify
 
@@ -47,10 +49,27 @@ kam_wait_picture $((GX + 250)) $((GY + 100)) "$KAM_TMP/thumbnail.png" 20 ||
 for file in 16_02_puzzle10.mmm 16_02_puzzle180.mmm; do
     [[ -f "$XDG_DATA_HOME/kamorin/$file" ]] || kam_fail "kamorin FILE wrote no $file into the player's folder"
 done
+# A file let go with the pointer over the third thumbnail becomes the third puzzle; the first
+# stays the game's own.
+kam_unpack "$PACK" "$BUILD/data/16_01_puzzle180.mmm" "$KAM_TMP/first.png"
+convert "$KAM_TMP/puzzle.png" -flop "$KAM_TMP/flopped.png"
+convert "$KAM_TMP/thumbnail.png" -flop "$KAM_TMP/flopped_thumbnail.png"
+xdotool mousemove $((GX + 380)) $((GY + 150))
+kam_spawn drop "$BUILD/xdnd_drop" "$wid" "$KAM_TMP/flopped.png"
+kam_wait_line "$drop_out" '^dropped$' 20 || kam_fail "the game did not take the dropped file"
+kam_wait_picture $((GX + 350)) $((GY + 100)) "$KAM_TMP/flopped_thumbnail.png" 20 ||
+    kam_fail "the third thumbnail does not show the picture dropped on it"
+kam_screenshot "$KAM_TMP/dropped.png"
+kam_shows_picture "$KAM_TMP/dropped.png" $((GX + 100)) $((GY + 100)) "$KAM_TMP/first.png" ||
+    kam_fail "the first thumbnail changed with a drop on the third"
+kam_shows_picture "$KAM_TMP/dropped.png" $((GX + 250)) $((GY + 100)) "$KAM_TMP/thumbnail.png" ||
+    kam_fail "the second thumbnail changed with a drop on the third"
+[[ -f "$XDG_DATA_HOME/kamorin/16_03_puzzle10.mmm" ]] || kam_fail "the drop wrote no 16_03_puzzle10.mmm"
 kill -TERM "$photo_pid"
 kam_wait_exit "$photo_pid" 20 || kam_fail "the game did not end within 20 s of SIGTERM"
 kam_expect_eq "exit code after SIGTERM" 0 "$KAM_EXIT"
-rm -f "$XDG_DATA_HOME"/kamorin/16_02_*
+kam_wait_exit "$drop_pid" 20 || kam_fail "the drag source did not end with the game's window"
+rm -f "$XDG_DATA_HOME"/kamorin/16_0*
 
 # ---- a whole game on the first thumbnail's puzzle --------------------------------------------------
 pushd "$RUN" >/dev/null || kam_fail "no $RUN"
