@@ -17,6 +17,7 @@ constexpr char kHeader[] = "kamorin-records 1";
 constexpr int32_t kSlots = 3;
 
 // Each notice is given once a run.
+bool gToldStarting = false;
 bool gToldUnusable = false;
 bool gToldNotSaved = false;
 
@@ -40,7 +41,14 @@ bool ReadUsableRecords(const std::string& folder, RecordBook* book) {
     const std::string path = RecordsPath(folder);
     std::string text, why;
     const int32_t read = platform::ReadWholeFile(path, &text, &why);
-    if (read == 0) return true;
+    if (read == 0) {
+        // No records yet: said once, when the first of them is about to be written.
+        if (!gToldStarting) {
+            gToldStarting = true;
+            std::fprintf(stderr, GameText("kamorin: no records yet; they start in %s\n"), path.c_str());
+        }
+        return true;
+    }
     if (read == 1 && ParseRecords(text, book)) return true;
     if (read == 1) why = path + ": " + GameText("not a records file, or a damaged one");
     // Kept beside the new one: records.bad, or the first records.bad.N that is free.
@@ -162,6 +170,7 @@ uint64_t PictureChecksum(const char* pictureName) {
 }
 
 void ForgetRecordNotices() {
+    gToldStarting = false;
     gToldUnusable = false;
     gToldNotSaved = false;
 }

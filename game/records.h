@@ -29,8 +29,9 @@ struct RecordOutcome {
 };
 // Enters a finished game into the records file `folder`/records: under the folder's lock the
 // file is read again, the result merged and, when it betters anything, the file replaced at
-// once. A file that cannot be used is read as empty, moved aside as records.bad (never replacing
-// an earlier one) and the player told once on the error stream.
+// once. A missing file is read as empty and the player told once where the records start; a
+// file that cannot be used is read as empty, moved aside as records.bad (never replacing an
+// earlier one) and the player told once on the error stream.
 RecordOutcome RecordResult(const std::string& folder, int32_t slot, uint64_t checksum, int32_t moves, int64_t seconds);
 
 // The records file's name in `folder`, and the name a damaged one is kept under.

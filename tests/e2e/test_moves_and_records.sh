@@ -149,6 +149,7 @@ kill -TERM "$game_pid"
 kam_wait_exit "$game_pid" 20 || kam_fail "the game did not end within 20 s of SIGTERM"
 kam_expect_eq "exit code after SIGTERM" 0 "$KAM_EXIT"
 kam_expect_boxes game 1
-kam_expect_eq "the game's error stream" "" "$(grep -v '^message box \[' "$game_err")"
+kam_expect_eq "the game's error stream" "kamorin: no records yet; they start in $records" \
+    "$(grep -v '^message box \[' "$game_err")"
 
 echo "PASS"

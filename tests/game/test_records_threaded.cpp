@@ -72,6 +72,15 @@ TEST(RecordTextTest, ATextIsReadBackAsWrittenAndAnythingElseIsRefused) {
     EXPECT_TRUE(ParseRecords(refused[std::size(refused) - 1], &read)) << "a last line without its newline";
 }
 
+TEST_F(RecordsTest, AMissingFileIsReadAsEmptyAndWhereTheRecordsStartIsToldOnce) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(RecordResult(folder, 0, 1, 10, 10).saved);
+    std::filesystem::remove(RecordsPath(folder));
+    EXPECT_TRUE(RecordResult(folder, 0, 1, 20, 20).newBestMoves) << "a missing file holds no records";
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "kamorin: no records yet; they start in " + RecordsPath(folder) + "\n");
+}
+
 TEST_F(RecordsTest, ANewBestOnlyWhereItIsOneAndEachPictureItsOwn) {
     struct Game {
         int32_t slot;
