@@ -58,21 +58,21 @@ bool WriteAll(int fd, const std::string& contents) {
     return true;
 }
 
+// A folder name without its trailing slashes, ready for "/" and a name ("/" gives "").
+std::string WithoutTrailingSlashes(std::string folder) {
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 }  // namespace
 
 std::string PlayerStateFolder() {
-    std::string folder;
+    // A relative or empty XDG_STATE_HOME is to be ignored; HOME is used only when absolute.
     const char* stateHome = std::getenv("XDG_STATE_HOME");
+    if (stateHome != nullptr && stateHome[0] == '/') return WithoutTrailingSlashes(stateHome) + "/kamorin";
     const char* home = std::getenv("HOME");
-    if (stateHome != nullptr && stateHome[0] == '/') {
-        folder = stateHome;
-    } else if (home != nullptr && home[0] == '/') {
-        folder = std::string(home) + "/.local/state";
-    } else {
-        return {};
-    }
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return (folder == "/" ? "" : folder) + "/kamorin";
+    if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home) + "/.local/state/kamorin";
+    return {};
 }
 
 int32_t ReadWholeFile(const std::string& path, std::string* contents, std::string* error) {
