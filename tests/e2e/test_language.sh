@@ -5,7 +5,8 @@
 # English, the first under the default title "Error", the second on the screen pixel for pixel what
 # the text rasteriser draws for its English text. Under C, POSIX and a Japanese locale the title
 # is pixel for pixel the one of no locale at all and the messages keep their Japanese. --help
-# follows the locale too. With KAM_KEEP_SHOTS=FOLDER the English title and box are kept there.
+# follows the locale too, and so does the window title while a game runs. With
+# KAM_KEEP_SHOTS=FOLDER the English title and box are kept there.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_err come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -160,6 +161,32 @@ if [[ -n "${KAM_KEEP_SHOTS:-}" ]]; then
     cp "$KAM_TMP/none.png" "$KAM_KEEP_SHOTS/japanese-title.png"
     kam_note "kept the English title and box in $KAM_KEEP_SHOTS"
 fi
+
+# ---- the window title's additions while a game runs -----------------------------------------------
+# Return starts a game; the title then tells the moves and the time in the player's language.
+game_title_in() {
+    local name=$1 pattern=$2 wid title='' deadline
+    shift 2
+    start_game "$name" "$@"
+    local pid_var="${name}_pid"
+    wid=$(kam_find_window Kamorin 20 "${!pid_var}") || kam_fail "$name: no game window"
+    kam_dismiss_boxes "$name" 2 || kam_fail "$name: the start-up messages would not go away"
+    read -r GX GY _ _ <<<"$(kam_window_geometry "$wid")"
+    wait_title_screen || kam_fail "$name: the title screen was not drawn"
+    xdotool mousemove $((GX + 600)) $((GY + 700))
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key Return
+    deadline=$((SECONDS + 20))
+    until title=$(LC_ALL=C.UTF-8 kam_window_title "$wid") && [[ "$title" =~ $pattern ]]; do
+        ((SECONDS >= deadline)) && kam_fail "$name: the window title while playing is '$title'"
+        sleep 0.05
+    done
+    kill -TERM "${!pid_var}"
+    kam_wait_exit "${!pid_var}" 20 || kam_fail "$name: the game did not end on SIGTERM"
+}
+game_title_in title_c '^Kamorin - Moves: 0 - Time: [0-9]+:[0-5][0-9]$' -u LC_ALL LANG=C
+game_title_in title_en '^Kamorin - Moves: 0 - Time: [0-9]+:[0-5][0-9]$' -u LC_ALL LANG=en_US.UTF-8
+((HAVE_JA)) && game_title_in title_ja '^Kamorin - 手数: 0 - 時間: [0-9]+:[0-5][0-9]$' -u LC_ALL LANG=ja_JP.UTF-8
 kam_stop_server
 
 # ---- --help in the player's language ------------------------------------------------------------
