@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     }
     CurrentGameOptions() = options;
     platform::SetDisplayScale(options.scale);  // 0 follows the desktop
+    platform::SetOrdinaryWindows(options.normalWindow);
     // With no display the game could never be seen nor closed: say so and stop.
     if (!platform::ConnectDisplay()) return 1;
     return RunGame();

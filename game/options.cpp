@@ -56,6 +56,8 @@ GameOptions ParseGameOptions(int argc, const char* const* argv) {
             options.version = true;
         } else if (std::strcmp(arg, "--mute") == 0) {
             options.mute = true;
+        } else if (std::strcmp(arg, "--normal-window") == 0) {
+            options.normalWindow = true;
         } else if (Is(arg, "--scale")) {
             const char* value = ValueOf(arg, "--scale", argc, argv, &i);
             if (value != nullptr && value[0] >= '1' && value[0] <= '4' && value[1] == '\0') {
@@ -102,6 +104,8 @@ const char* GameUsage() {
             platform::TranslateText("  --scale N       show every pixel as an N x N block, N from 1 to 4\n"
                                     "                  (default: the desktop's scale)\n") +
             platform::TranslateText("  --mute          play no sound\n") +
+            platform::TranslateText("  --normal-window an ordinary window: not kept above the others, and left\n"
+                                    "                  where it is put when the game changes screen\n") +
             platform::TranslateText("  -h, --help      show this help and exit\n") +
             platform::TranslateText("  --version       show the version and exit\n") + "\n" +
             platform::TranslateText("Keys on the title screen:\n"

@@ -11,6 +11,7 @@ struct GameOptions {
     std::string picture;   // --picture FILE or FILE alone: the player's picture becomes a puzzle; empty when not given
     int32_t slot = 2;      // --slot N, 1 to 3: the thumbnail whose puzzle the picture becomes
     bool mute = false;     // --mute: no sound, and no message about it
+    bool normalWindow = false;  // --normal-window: not topmost, not moved back at each change of screen
     std::string error;     // why the command line cannot be used; empty when it can
 };
 

@@ -322,6 +322,12 @@ void ReleaseDisplay(Display* display);
 // pixels.
 void SetDisplayScale(int32_t scale);
 
+// With `ordinary`, windows behave as ordinary desktop windows: they are never kept above the
+// others, and once shown a window keeps the place the player or the window manager gave it when
+// the program moves it (only a size change that would leave it off the screen moves it). Set
+// before the first window is made; off by default.
+void SetOrdinaryWindows(bool ordinary);
+
 // caps: DDSCAPS_PRIMARYSURFACE (width and height ignored: the screen), or DDSCAPS_OFFSCREENPLAIN
 // with optional DDSCAPS_SYSTEMMEMORY / DDSCAPS_3DDEVICE. Off-screen rows are packed at 8-byte
 // alignment: the width rounded up to even pixels at 32 bits, to a multiple of four at 16 bits.

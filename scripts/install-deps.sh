@@ -15,6 +15,7 @@ run_packages=(
   fonts-ipafont-gothic                         # a Japanese gothic face for the game's texts
   libpng-dev                                   # PNG input and output of the packer and tests
   libjpeg-dev                                  # JPEG input of the packer (libjpeg-turbo)
+  libdecor-0-plugin-1-cairo                    # a title bar and borders on Wayland compositors that leave them to the client
 )
 
 # The unit, end-to-end and install tests and the benchmarks.
@@ -24,6 +25,7 @@ test_packages=(
   xvfb xserver-xorg-video-dummy                # X servers without a screen for end-to-end tests
   xdotool x11-utils x11-apps imagemagick       # real clicks, window lookup, screenshots
   openbox wmctrl                               # a window manager for minimise and close-button tests
+  weston                                       # a Wayland compositor for the native Wayland test
   desktop-file-utils appstream man-db          # checks of the installed menu entry, metainfo, manuals
   sgt-puzzles                                  # a peer puzzle game the benchmarks measure against
   valgrind                                     # instruction counts of the start-up profile (bench/startup_profile.sh)

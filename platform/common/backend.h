@@ -193,6 +193,8 @@ void NativeShowWindow(Window* window);
 void NativePlaceWindow(Window* window, bool moved, bool sized);
 void NativeSetTopmost(Window* window, bool topmost);
 void NativeDestroyWindow(Window* window);
+// What SetOrdinaryWindows asked for.
+bool& OrdinaryWindows();
 // The screen: its mode, and the pixels a copy onto the primary surface writes.
 bool QueryDisplayMode(DisplayMode* out);
 // Screen positions are in the program's pixels; the backend may show each as a scale x scale

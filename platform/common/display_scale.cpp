@@ -120,13 +120,28 @@ int32_t FittingScale(int32_t areaWidth, int32_t areaHeight, int32_t pictureWidth
 
 int32_t ChooseScale(int32_t requested, const DesktopScaleSettings& desktop, int32_t pictureWidth,
                     int32_t pictureHeight) {
-    if (requested >= 1 && requested <= kMaxScale) return requested;
+    if (requested >= 1 && requested <= kMaxScale) {
+        if (desktop.screenWidth <= 0 || desktop.screenHeight <= 0) return requested;
+        return std::min(requested, FittingScale(desktop.screenWidth, desktop.screenHeight, pictureWidth, pictureHeight));
+    }
     int32_t scale = PositiveNumber(desktop.gdkScale);
     if (scale == 0) scale = std::max(XftDpi(desktop.resources) / kBaseDpi, 1);
     scale = std::min(scale, kMaxScale);
     if (desktop.screenWidth > 0 && desktop.screenHeight > 0)
         scale = std::min(scale, FittingScale(desktop.screenWidth, desktop.screenHeight, pictureWidth, pictureHeight));
     return std::max(scale, 1);
+}
+
+Point KeepOnArea(Point asked, int32_t width, int32_t height, const FrameExtents& frame, const Rect& area) {
+    // Right and bottom limits first, then left and top: where both cannot hold, the top-left wins.
+    auto keep = [](int32_t at, int32_t size, int32_t before, int32_t after, int32_t low, int32_t high) {
+        at = std::min(at, high - after - size);
+        at = std::max(at, low + before);
+        if (at + size > high) at = std::max(low, high - size);  // no room for the frame: the client alone
+        return std::max(at, low);
+    };
+    return Point{keep(asked.x, width, frame.left, frame.right, area.left, area.right),
+                 keep(asked.y, height, frame.top, frame.bottom, area.top, area.bottom)};
 }
 
 ScaledView ViewOf(int32_t nativeWidth, int32_t nativeHeight, int32_t scale) {

@@ -26,8 +26,8 @@ struct DesktopScaleSettings {
 // or not a number.
 int32_t XftDpi(const char* resources);
 
-// The scale of the game's windows: `requested` (1 to kMaxScale) when given (0 = not given);
-// otherwise the desktop's: GDK_SCALE when it is a whole number of 1 or more, else Xft.dpi / 96
+// The scale of the game's windows: `requested` (1 to kMaxScale) when given (0 = not given), lowered
+// to the largest at which the picture fits the screen when the screen size is known; otherwise the desktop's: GDK_SCALE when it is a whole number of 1 or more, else Xft.dpi / 96
 // (so 192 dpi gives 2), limited to kMaxScale and, when the screen size is known, to the largest
 // scale at which a picture of pictureWidth x pictureHeight still fits it. Never below 1.
 int32_t ChooseScale(int32_t requested, const DesktopScaleSettings& desktop, int32_t pictureWidth,
@@ -35,6 +35,14 @@ int32_t ChooseScale(int32_t requested, const DesktopScaleSettings& desktop, int3
 
 // The largest whole scale at which the picture fits an area (at least 1, at most kMaxScale).
 int32_t FittingScale(int32_t areaWidth, int32_t areaHeight, int32_t pictureWidth, int32_t pictureHeight);
+
+// Where a client area of width x height asked for at (x, y) goes so that it lies on the usable
+// area and, where there is room, its frame (extents left, top, right, bottom) does too. Where the
+// area is too small the client's top-left corner stays on it. A position already inside is kept.
+struct FrameExtents {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+Point KeepOnArea(Point asked, int32_t width, int32_t height, const FrameExtents& frame, const Rect& area);
 
 // A window of nativeWidth x nativeHeight pixels seen at `scale`: the client size the game sees,
 // and where its (0, 0) falls in the window (the few pixels left over are shared on both sides).

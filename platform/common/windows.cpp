@@ -52,7 +52,14 @@ std::deque<Message>& Queue() {
     static std::deque<Message> queue;
     return queue;
 }
+
+bool& OrdinaryWindows() {
+    static bool ordinary = false;
+    return ordinary;
+}
 }  // namespace detail
+
+void SetOrdinaryWindows(bool ordinary) { detail::OrdinaryWindows() = ordinary; }
 
 bool RegisterWindowClass(const char* className, uint32_t classStyle, WindowProc proc) {
     if (className == nullptr || className[0] == '\0' || proc == nullptr) return false;

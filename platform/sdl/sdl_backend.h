@@ -46,6 +46,14 @@ bool& CloseRequestPending();
 // message box holds the program up.
 bool& QuitRequested();
 
+// Whether the windows are X windows (SDL's x11 driver) rather than, say, Wayland surfaces.
+bool OnX11();
+// Puts the window's frame at (x, y): its client area lies inside by the frame's extents.
+void MoveWindowFrame(SDL_Window* window, int32_t x, int32_t y);
+// With `move`, puts the frame at (x, y); either way then moves the window only as far as it must
+// for its client area (and its frame, where there is room) to lie on the usable screen.
+void KeepOnScreen(SDL_Window* window, bool move, int32_t x, int32_t y);
+
 // Converts the oldest filled sound still kept as it was filled to the sound device's format;
 // false when there was none. The event wait calls it before it blocks.
 bool ConvertOneSound();

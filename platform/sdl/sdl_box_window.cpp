@@ -37,29 +37,38 @@ Font* BoxFont() {
     return font;
 }
 
-bool OpenBoxWindow(BoxWindow* dialog, const char* text, const std::string& title, SDL_Window* owner) {
+bool OpenBoxWindow(BoxWindow* dialog, const char* text, const std::string& title, SDL_Window* owner, int32_t scale) {
     Font* font = BoxFont();
     if (font == nullptr) {
         SDL_SetError("no font to draw its text with");
         return false;
     }
     dialog->text = text ? text : "";
+    dialog->scale = std::max(scale, 1);
     int display = owner ? SDL_GetWindowDisplayIndex(owner) : 0;
     SDL_Rect bounds{0, 0, 0, 0};
     if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) bounds = SDL_Rect{0, 0, 0, 0};
+    // Laid out in the box's own pixels on a screen seen at the box's scale.
     dialog->layout = box::LayoutBox(
-        dialog->text, [font](const char* s, int32_t n) { return Measure(font, s, n); }, box::Metrics{}, bounds.w,
-        bounds.h);
-    dialog->layout.x += bounds.x;
-    dialog->layout.y += bounds.y;
+        dialog->text, [font](const char* s, int32_t n) { return Measure(font, s, n); }, box::Metrics{},
+        bounds.w / dialog->scale, bounds.h / dialog->scale);
+    const int32_t x = bounds.x + dialog->layout.x * dialog->scale, y = bounds.y + dialog->layout.y * dialog->scale;
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
-    dialog->window = SDL_CreateWindow(title.c_str(), dialog->layout.x, dialog->layout.y, dialog->layout.width,
-                                   dialog->layout.height, flags);
+    dialog->window = SDL_CreateWindow(title.c_str(), x, y, dialog->layout.width * dialog->scale,
+                                      dialog->layout.height * dialog->scale, flags);
     if (dialog->window == nullptr) return false;
     // The window manager learns what the window is before it is mapped.
-    MarkAsDialog(dialog->window, owner);
+    MarkAsDialog(dialog->window, owner, title);
+    // Elsewhere (Wayland) the owner makes it a dialog: the compositor keeps it above its owner.
+    if (owner != nullptr && !OnX11()) SDL_SetWindowModalFor(dialog->window, owner);
     SDL_ShowWindow(dialog->window);
     SDL_RaiseWindow(dialog->window);
+    if (SDL_GetWindowSurface(dialog->window) == nullptr) {
+        const std::string why = SDL_GetError();
+        CloseBoxWindow(dialog);
+        SDL_SetError("%s", why.empty() ? "it has no surface to draw into" : why.c_str());
+        return false;
+    }
     DrawBoxWindow(dialog);
     return true;
 }
@@ -101,18 +110,23 @@ void DrawBoxWindow(BoxWindow* dialog) {
             button.top + (button.bottom - button.top - labelHeight) / 2 + shift, kButtonLabel, labelLength);
 
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    const int rows = std::min(target->h, layout.height);
-    if (direct) {
-        const size_t bytes = static_cast<size_t>(std::min(target->w, layout.width)) * (direct / 8);
-        for (int row = 0; row < rows; ++row) {
-            std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(row) * target->pitch,
-                        canvas.pixels.data() + static_cast<size_t>(row) * canvas.pitch, bytes);
-        }
-    } else {
-        SDL_ConvertPixels(std::min(target->w, layout.width), rows, SDL_PIXELFORMAT_RGB888, canvas.pixels.data(),
-                          canvas.pitch, target->format->format, target->pixels, target->pitch);
+    const int32_t scale = dialog->scale;
+    const int rows = std::min(target->h / scale, layout.height);
+    const int columns = std::min(target->w / scale, layout.width);
+    if (!direct) {
+        // A layout the rasteriser cannot write: the canvas is converted to it first.
+        Surface converted = canvas;
+        canvas.bitsPerPixel = static_cast<uint32_t>(target->format->BytesPerPixel) * 8;
+        canvas.pitch = layout.width * target->format->BytesPerPixel;
+        canvas.pixels.assign(static_cast<size_t>(canvas.pitch) * canvas.height, 0);
+        SDL_ConvertPixels(layout.width, layout.height, SDL_PIXELFORMAT_RGB888, converted.pixels.data(),
+                          converted.pitch, target->format->format, canvas.pixels.data(), canvas.pitch);
     }
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    const int32_t bytes = static_cast<int32_t>(canvas.bitsPerPixel / 8);
+    if (scale == 1 || bytes == 2 || bytes == 4) {
+        detail::CopyScaled(canvas.pixels.data(), canvas.pitch, static_cast<uint8_t*>(target->pixels), target->pitch,
+                           columns, rows, bytes, scale);
+    }
     SDL_UpdateWindowSurface(dialog->window);
 }
 

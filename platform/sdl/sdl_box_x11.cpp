@@ -1,10 +1,13 @@
-// The X11 properties that make a box a modal dialog over its owner, which SDL has no call for.
+// The X11 properties that make a box a modal dialog over its owner with only a close button, and
+// its title as X expects it, which SDL has no call for.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
+
+#include <string>
 
 namespace platform::sdl {
 namespace {
@@ -26,7 +29,7 @@ void FilterLateWakeupErrors() {
     (void)installed;
 }
 
-void MarkAsDialog(SDL_Window* window, SDL_Window* owner) {
+void MarkAsDialog(SDL_Window* window, SDL_Window* owner, const std::string& title) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -39,6 +42,23 @@ void MarkAsDialog(SDL_Window* window, SDL_Window* owner) {
     Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
     XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
                     reinterpret_cast<unsigned char*>(&modal), 1);
+    // Motif hints, which window managers read for the buttons of a frame: the box can be moved
+    // and closed, nothing else; its frame has a border, a title and a menu.
+    constexpr long kFunctionsAndDecorations = 1 | 2, kMove = 4, kClose = 32;
+    constexpr long kBorder = 2, kTitle = 8, kMenu = 16;
+    long motif[5] = {kFunctionsAndDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
+    Atom motifAtom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, xwindow, motifAtom, motifAtom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif),
+                    5);
+    // WM_NAME holds Latin-1 as STRING and anything else as COMPOUND_TEXT (SDL writes UTF-8 bytes
+    // there); _NET_WM_NAME keeps the UTF-8 title SDL gave it.
+    char* list[1] = {const_cast<char*>(title.c_str())};
+    XTextProperty name{};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= Success) {
+        XSetWMName(display, xwindow, &name);
+        XSetWMIconName(display, xwindow, &name);
+        XFree(name.value);
+    }
     SDL_SysWMinfo ownerInfo;
     SDL_VERSION(&ownerInfo.version);
     if (owner != nullptr && SDL_GetWindowWMInfo(owner, &ownerInfo) && ownerInfo.subsystem == SDL_SYSWM_X11) {

@@ -1,7 +1,9 @@
 // Modal message boxes on SDL: each box says itself on the error stream when it opens, then shows
 // its text in a dialog window of its own and waits until the player dismisses it with OK,
 // Return, Space, Escape or the window's close.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,17 @@ void Repaint(Uint32 windowId) {
     if (state == nullptr) return;
     const bool repainted = state->surfaceShown && !window->iconic && SDL_UpdateWindowSurface(state->window) == 0;
     if (!repainted) ++state->generation;  // the window's pixels are unknown: the next write starts afresh
+}
+
+// A window that has shown no frame yet shows black behind a box, whatever its size and scale,
+// rather than whatever the window system put there.
+void BlackUntilDrawn(sdl::NativeWindow* state) {
+    if (state->surfaceShown) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(state->window);
+    if (surface == nullptr) return;
+    SDL_FillRect(surface, nullptr, 0);
+    if (SDL_UpdateWindowSurface(state->window) == 0) state->surfaceShown = true;
+    ++state->generation;  // the next write starts afresh
 }
 
 // Runs the box until it is dismissed, then closes it. Events for other windows that are not
@@ -64,7 +77,7 @@ void RunBox(sdl::BoxWindow* dialog) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.windowID != id || event.button.button != SDL_BUTTON_LEFT) break;
-            const bool in = InButton(dialog->layout, event.button.x, event.button.y);
+            const bool in = InButton(dialog->layout, event.button.x / dialog->scale, event.button.y / dialog->scale);
             const bool wasPressed = dialog->buttonPressed;
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 dialog->buttonPressed = in;
@@ -104,14 +117,21 @@ void MessageBox(const char* text, const char* title) {
     std::fflush(stderr);
     if (!sdl::EnsureVideo()) return;
     SDL_Window* owner = nullptr;
+    int32_t scale = std::max(detail::RequestedScale(), 1);
     if (!sdl::LiveWindows().empty()) {
-        if (sdl::NativeWindow* state = sdl::NativeOf(sdl::LiveWindows().front())) owner = state->window;
+        if (sdl::NativeWindow* state = sdl::NativeOf(sdl::LiveWindows().front())) {
+            owner = state->window;
+            scale = state->scale;
+            BlackUntilDrawn(state);
+        }
     }
     sdl::BoxWindow dialog;
-    if (!sdl::OpenBoxWindow(&dialog, shown.c_str(), box::TitleOf(title), owner)) {
-        // The text is on the error stream already; say why no window shows it.
-        std::fprintf(stderr, "the message box has no window: %s\n", SDL_GetError());
-        return;
+    if (!sdl::OpenBoxWindow(&dialog, shown.c_str(), box::TitleOf(title), owner, scale)) {
+        // The text is on the error stream already. A box nobody can see would hold the game up
+        // for good, and going on past it would skip what it says: the program ends here.
+        std::fprintf(stderr, "kamorin: cannot show the message box: %s\n", SDL_GetError());
+        std::fflush(stderr);
+        std::_Exit(1);
     }
     RunBox(&dialog);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -52,7 +53,14 @@ int32_t StartScale(int32_t width, int32_t height, SDL_Window* made) {
         desktop.screenHeight = usable.h;
     }
     const int32_t scale = detail::ChooseScale(detail::RequestedScale(), desktop, width, height);
-    if (made != nullptr) decided = scale;
+    if (made != nullptr) {
+        decided = scale;
+        if (scale < detail::RequestedScale()) {
+            std::fprintf(stderr, "kamorin: --scale %d does not fit the screen (%d x %d): scale %d instead\n",
+                         detail::RequestedScale(), desktop.screenWidth, desktop.screenHeight, scale);
+            std::fflush(stderr);
+        }
+    }
     return scale;
 }
 
@@ -84,6 +92,9 @@ void ToggleFullscreen(Window* window) {
     }
     // The size change that follows reaches the window as a size message, in the program's pixels.
     SDL_SetWindowFullscreen(state->window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in its window, the client area stays on the screen even if the game's screen grew
+    // while it was fullscreen.
+    if (fullscreen) KeepOnScreen(state->window, false, 0, 0);
 }
 
 }  // namespace sdl

@@ -38,8 +38,6 @@ bool EnsureVideo() {
     static bool failed = false;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
     if (failed) return false;
-    // The window surface must be the X framebuffer in the display's own format, not a texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A close button is a close request for its window and nothing more.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A button release goes to the window under the pointer, not to the one the press began in:
@@ -57,7 +55,12 @@ bool EnsureVideo() {
     // The game reads keys, never text: SDL's input method would read the locale's compose table
     // (thousands of lines) and try to start a session bus to look for an input method server.
     // Neither is needed; a desktop session's own bus, when there is one, is used as it is.
-    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    // (Only where X is the one choice: xkbcommon, which reads keys on Wayland, refuses /dev/null.)
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* x = std::getenv("DISPLAY");
+    const bool xOnly = (asked == nullptr || std::strcmp(asked, "x11") == 0) && x != nullptr && x[0] != '\0' &&
+                       (wayland == nullptr || wayland[0] == '\0' || asked != nullptr);
+    if (xOnly) setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         failed = true;
@@ -73,6 +76,10 @@ bool EnsureVideo() {
         ReportNoDisplay("SDL found no display server");
         return false;
     }
+    // On X the window surface must be the X framebuffer in the display's own format, not a
+    // texture. Wayland has no such framebuffer: there the surface is SDL's texture or none at all.
+    // SDL reads the hint when it makes a window's surface, so the driver can decide it here.
+    if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The window list is made before the exit step is registered, so that it is still there when
     // that step runs (what is made later is destroyed earlier).
     (void)LiveWindows();
@@ -107,6 +114,37 @@ bool& CloseRequestPending() {
 bool& QuitRequested() {
     static bool requested = false;
     return requested;
+}
+
+bool OnX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+void MoveWindowFrame(SDL_Window* window, int32_t x, int32_t y) {
+    // The position asked for is the outer window's: under a window manager the frame goes
+    // there and the client area lies inside it by the frame's extents.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = 0;
+    SDL_SetWindowPosition(window, x + left, y + top);
+}
+
+void KeepOnScreen(SDL_Window* window, bool move, int32_t x, int32_t y) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    Point at{x + left, y + top};
+    if (!move) SDL_GetWindowPosition(window, &at.x, &at.y);
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0) display = 0;
+    SDL_Rect usable{};
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    Point kept = at;
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        kept = detail::KeepOnArea(at, width, height, detail::FrameExtents{left, top, right, bottom},
+                                  Rect{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h});
+    }
+    if (move || kept.x != at.x || kept.y != at.y) SDL_SetWindowPosition(window, kept.x, kept.y);
 }
 
 void PrepareFirstWindowSurface() {
@@ -166,6 +204,16 @@ bool NativeCreateWindow(Window* window) {
         SDL_SetWindowSize(native, std::max(window->width, 1) * scale, std::max(window->height, 1) * scale);
     }
     state->baseScale = state->scale = scale;
+    state->windowedWidth = window->width;
+    state->windowedHeight = window->height;
+    // Wayland gives a window no pixels of its own: its surface is a texture SDL makes, which needs
+    // a renderer. Without one the window would never show anything; better to say so and stop.
+    if (!sdl::OnX11() && SDL_GetWindowSurface(native) == nullptr) {
+        std::fprintf(stderr, "kamorin: cannot show the window on the %s display: %s\n", SDL_GetCurrentVideoDriver(),
+                     SDL_GetError()[0] != '\0' ? SDL_GetError() : "it has no surface to draw into");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     SDL_SetWindowData(native, sdl::kWindowKey, window);
     window->native = state;
     sdl::LiveWindows().push_back(window);
@@ -183,15 +231,20 @@ void NativeShowWindow(Window* window) {
 void NativePlaceWindow(Window* window, bool moved, bool sized) {
     sdl::NativeWindow* state = sdl::NativeOf(window);
     if (state == nullptr) return;
-    if (sized)
+    const bool fullscreen = (SDL_GetWindowFlags(state->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (sized) {
         SDL_SetWindowSize(state->window, std::max(window->width, 1) * state->scale,
                           std::max(window->height, 1) * state->scale);
-    if (moved) {
-        // The position asked for is the outer window's: under a window manager the frame goes
-        // there and the client area lies inside it by the frame's extents.
-        int top = 0, left = 0, bottom = 0, right = 0;
-        if (SDL_GetWindowBordersSize(state->window, &top, &left, &bottom, &right) != 0) top = left = 0;
-        SDL_SetWindowPosition(state->window, window->x + left, window->y + top);
+        if (!fullscreen) {
+            state->windowedWidth = window->width;
+            state->windowedHeight = window->height;
+        }
+    }
+    // An ordinary window stays where it is; otherwise it goes where it was asked to.
+    if (fullscreen) {
+        if (moved && !OrdinaryWindows()) sdl::MoveWindowFrame(state->window, window->x, window->y);
+    } else if (sized || moved) {
+        sdl::KeepOnScreen(state->window, moved && !OrdinaryWindows(), window->x, window->y);
     }
     // A window manager may keep the window off its frame or the screen's edge: the record follows
     // where the window really is, so that the move and size messages and every copy onto the
@@ -201,10 +254,8 @@ void NativePlaceWindow(Window* window, bool moved, bool sized) {
     SDL_GetWindowPosition(state->window, &x, &y);
     const detail::ScaledView view = sdl::ViewOf(state);  // the client size in the program's pixels
     const int32_t width = view.logicalWidth, height = view.logicalHeight;
-    if (moved) {
-        window->x = x;
-        window->y = y;
-    }
+    window->x = x;
+    window->y = y;
     if (sized) {
         window->width = width;
         window->height = height;
@@ -212,6 +263,7 @@ void NativePlaceWindow(Window* window, bool moved, bool sized) {
 }
 
 void NativeSetTopmost(Window* window, bool topmost) {
+    if (OrdinaryWindows()) return;  // an ordinary window is never kept above the others
     if (sdl::NativeWindow* state = sdl::NativeOf(window))
         SDL_SetWindowAlwaysOnTop(state->window, topmost ? SDL_TRUE : SDL_FALSE);
 }

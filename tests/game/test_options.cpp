@@ -95,10 +95,31 @@ TEST(GameOptionsTest, EachCommandLineReadsAsItSays) {
     }
 }
 
+TEST(GameOptionsTest, NormalWindowIsAWordOfItsOwn) {
+    struct WindowCase {
+        std::vector<const char*> args;
+        bool normalWindow;
+        const char* error;
+    };
+    const WindowCase cases[] = {
+        {{}, false, ""},
+        {{"--normal-window"}, true, ""},
+        {{"--mute", "--normal-window", "--scale", "2"}, true, ""},
+        {{"--normal-window=yes"}, false, "unknown option '--normal-window=yes'"},
+        {{"--normal"}, false, "unknown option '--normal'"},
+    };
+    for (const WindowCase& c : cases) {
+        const GameOptions o = Parse(c.args);
+        EXPECT_EQ(c.normalWindow, o.normalWindow) << Joined(c.args);
+        EXPECT_EQ(c.error, o.error) << Joined(c.args);
+    }
+}
+
 TEST(GameOptionsTest, TheUsageNamesEveryOptionAndTheVersionIsTheProjects) {
     const std::string usage = GameUsage();
     EXPECT_EQ(0u, usage.find("Usage: kamorin"));
-    for (const char* option : {"--picture", "--slot", "--scale", "--mute", "--help", "-h,", "--version", "FILE"})
+    for (const char* option :
+         {"--picture", "--slot", "--scale", "--mute", "--normal-window", "--help", "-h,", "--version", "FILE"})
         EXPECT_NE(std::string::npos, usage.find(option)) << option;
     // Every key the game knows.
     for (const char* key : {"1, 2, 3", "Return, Space", "arrow keys", "Backspace, Ctrl+Z", "Ctrl+Y, Ctrl+Shift+Z",

@@ -25,7 +25,10 @@ TEST(DisplayScaleTest, ChoiceFollowsTheOptionThenTheDesktop) {
     const ScaleCase cases[] = {
         {"nothing set", 0, nullptr, nullptr, 0, 0, 1},
         {"--scale 1 on a 192 dpi desktop", 1, nullptr, "Xft.dpi:\t192\n", 3840, 2160, 1},
-        {"--scale 3 even where it does not fit", 3, nullptr, nullptr, 1280, 1024, 3},
+        {"--scale 3 lowered to what a 1280 x 1024 screen holds", 3, nullptr, nullptr, 1280, 1024, 1},
+        {"--scale 3 lowered to 2 on a screen that holds 2", 3, nullptr, nullptr, 2560, 1600, 2},
+        {"--scale 2 on a screen just large enough", 2, nullptr, nullptr, 1280, 1440, 2},
+        {"--scale 3 where the screen size is unknown", 3, nullptr, nullptr, 0, 0, 3},
         {"--scale 4", 4, "1", nullptr, 0, 0, 4},
         {"Xft.dpi 96", 0, nullptr, "Xft.antialias:\t1\nXft.dpi:\t96\n", 0, 0, 1},
         {"Xft.dpi 191", 0, nullptr, "Xft.dpi:\t191\n", 0, 0, 1},
@@ -52,6 +55,32 @@ TEST(DisplayScaleTest, ChoiceFollowsTheOptionThenTheDesktop) {
         desktop.screenWidth = c.screenWidth;
         desktop.screenHeight = c.screenHeight;
         EXPECT_EQ(ChooseScale(c.requested, desktop, 640, 720), c.expected) << c.what;
+    }
+}
+
+TEST(DisplayScaleTest, PlacementKeepsTheClientAreaOnTheScreen) {
+    struct Case {
+        const char* what;
+        platform::Point asked;
+        int32_t width, height;
+        platform::Point expected;
+    };
+    const FrameExtents frame{2, 20, 3, 4};
+    const platform::Rect area{0, 30, 1280, 1024};  // a panel of 30 rows along the top
+    const Case cases[] = {
+        {"inside: kept", {102, 50}, 704, 720, {102, 50}},
+        {"off the right edge", {700, 50}, 704, 720, {1280 - 3 - 704, 50}},
+        {"under the panel", {102, 0}, 704, 720, {102, 30 + 20}},
+        {"off the bottom", {102, 400}, 704, 720, {102, 1024 - 4 - 720}},
+        {"left of the screen", {-300, 50}, 704, 720, {2, 50}},
+        {"room for the client but not its frame", {102, 50}, 1278, 720, {2, 50}},
+        {"wider than the screen: its left edge on the screen", {102, 50}, 1408, 720, {0, 50}},
+        {"taller than the screen: its top on the screen", {102, 50}, 704, 1440, {102, 30}},
+    };
+    for (const Case& c : cases) {
+        const platform::Point at = KeepOnArea(c.asked, c.width, c.height, frame, area);
+        EXPECT_EQ(at.x, c.expected.x) << c.what;
+        EXPECT_EQ(at.y, c.expected.y) << c.what;
     }
 }
 
