@@ -92,6 +92,9 @@ void RunBox(sdl::BoxWindow* dialog) {
             if (event.window.windowID == id) {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sdl::DrawBoxWindow(dialog);
+                // A box offers no minimise; where the window manager gives one anyway, the box
+                // comes back at once rather than hold the game up out of sight.
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SDL_RestoreWindow(dialog->window);
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 Repaint(event.window.windowID);
             } else {
