@@ -2,6 +2,7 @@
 #include "assets/picture_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,6 +80,12 @@ bool WriteLoadedPicture(Dib* dib, DDSurface* surface, size_t allocated) {
     return true;
 }
 
+// The box says that a picture could not be read; the error stream says which file it was.
+void ReportUnreadable(const char* name) {
+    std::fprintf(stderr, "kamorin: cannot read the picture file %s\n", name);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 void DDMapPictureName(const char* name, char* out) {
@@ -106,6 +113,7 @@ int32_t DDLoadDib(const char* name, Dib* dib) {
 
     // A name too long for the buffer fails as a file that does not open.
     if (!NameFits(name)) {
+        ReportUnreadable(name);
         DDMessage(kTextBitmapOpen);
         return 0;
     }
@@ -113,6 +121,7 @@ int32_t DDLoadDib(const char* name, Dib* dib) {
     DDMapPictureName(name, mapped);
     intptr_t file = platform::OpenFileRead(mapped);
     if (OpenFailed(file)) {
+        ReportUnreadable(mapped);
         DDMessage(kTextBitmapOpen);
         return 0;
     }

@@ -129,10 +129,17 @@ TEST_F(PictureTest, LoadingOpensTheMappedName) {
 }
 
 TEST_F(PictureTest, AMissingFileOrANameTooLongForTheBufferIsAnOpenFailure) {
-    for (const std::string& name : {dir.File("absent.bmp"), dir.File(std::string(600, 'a') + ".bmp")}) {
+    const std::string tooLong = dir.File(std::string(600, 'a') + ".bmp");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.File("absent.bmp"), dir.File("absent.mmm")},  // the file looked for
+        {tooLong, tooLong},                                 // the name as it was given
+    };
+    for (const auto& [name, reported] : cases) {
         platform::headless::MessageBoxes().clear();
         Dib dib{};
+        testing::internal::CaptureStderr();
         EXPECT_EQ(DDLoadDib(name.c_str(), &dib), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "kamorin: cannot read the picture file " + reported + "\n");
         EXPECT_EQ(dib.bits, nullptr);
         EXPECT_EQ(dib.palette, nullptr);
         ASSERT_EQ(MessageTexts(), std::vector<std::string>{kTextBitmapOpen});
