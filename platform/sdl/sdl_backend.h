@@ -54,6 +54,16 @@ void MoveWindowFrame(SDL_Window* window, int32_t x, int32_t y);
 // for its client area (and its frame, where there is room) to lie on the usable screen.
 void KeepOnScreen(SDL_Window* window, bool move, int32_t x, int32_t y);
 
+// On Wayland a window's title bar and borders (libdecor's) are surfaces of their own that show
+// what they were last drawn with only once the window itself is shown again: after the window
+// changed state (focus, size, the pointer on its frame) its last frame is shown once more. Nothing
+// on X, whose window manager draws the frame.
+void CommitDecorations(NativeWindow* state);
+
+// Set once SDL drives a display whose window frames the program draws itself through libdecor,
+// whose text goes through the same font library as the game's.
+bool& FontLibrarySharedWithFrames();
+
 // Converts the oldest filled sound still kept as it was filled to the sound device's format;
 // false when there was none. The event wait calls it before it blocks.
 bool ConvertOneSound();

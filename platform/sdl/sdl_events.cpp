@@ -67,6 +67,7 @@ void CloseMainWindow() {
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
     Window* window = sdl::WindowFromId(event.windowID);
     if (window == nullptr) return;
+    if (event.event != SDL_WINDOWEVENT_EXPOSED) sdl::CommitDecorations(sdl::NativeOf(window));
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         PostMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);

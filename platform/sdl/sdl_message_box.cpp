@@ -91,13 +91,18 @@ void RunBox(sdl::BoxWindow* dialog) {
         case SDL_WINDOWEVENT:
             if (event.window.windowID == id) {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sdl::DrawBoxWindow(dialog);
+                // (On Wayland any change of the box's state may have redrawn its frame, which
+                // shows once the box is shown again.)
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    (!sdl::OnX11() && event.window.event != SDL_WINDOWEVENT_CLOSE))
+                    sdl::DrawBoxWindow(dialog);
                 // A box offers no minimise; where the window manager gives one anyway, the box
                 // comes back at once rather than hold the game up out of sight.
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SDL_RestoreWindow(dialog->window);
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 Repaint(event.window.windowID);
             } else {
+                sdl::CommitDecorations(sdl::NativeOf(sdl::WindowFromId(event.window.windowID)));
                 kept.push_back(event);
             }
             break;

@@ -93,7 +93,9 @@ struct TextLibraries {
     }
     ~TextLibraries() {
         if (fonts != nullptr) FcConfigDestroy(fonts);
-        FcFini();
+        // (A Wayland window's title bar drew its text through the same library, whose caches
+        // that drawing still holds: the library is left as it is.)
+        if (!sdl::FontLibrarySharedWithFrames()) FcFini();
         if (freetype != nullptr) FT_Done_FreeType(freetype);
     }
 };

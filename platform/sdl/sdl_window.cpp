@@ -80,6 +80,7 @@ bool EnsureVideo() {
     // texture. Wayland has no such framebuffer: there the surface is SDL's texture or none at all.
     // SDL reads the hint when it makes a window's surface, so the driver can decide it here.
     if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::strcmp(driver, "wayland") == 0) FontLibrarySharedWithFrames() = true;
     // The window list is made before the exit step is registered, so that it is still there when
     // that step runs (what is made later is destroyed earlier).
     (void)LiveWindows();
@@ -109,6 +110,11 @@ std::vector<Window*>& LiveWindows() {
 bool& CloseRequestPending() {
     static bool pending = false;
     return pending;
+}
+
+bool& FontLibrarySharedWithFrames() {
+    static bool shared = false;
+    return shared;
 }
 
 bool& QuitRequested() {
@@ -145,6 +151,11 @@ void KeepOnScreen(SDL_Window* window, bool move, int32_t x, int32_t y) {
                                   Rect{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h});
     }
     if (move || kept.x != at.x || kept.y != at.y) SDL_SetWindowPosition(window, kept.x, kept.y);
+}
+
+void CommitDecorations(NativeWindow* state) {
+    if (state == nullptr || !state->surfaceShown || OnX11()) return;
+    if (SDL_UpdateWindowSurface(state->window) != 0) ++state->generation;
 }
 
 void PrepareFirstWindowSurface() {

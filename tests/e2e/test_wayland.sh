@@ -2,7 +2,9 @@
 # The game as a native Wayland client, in weston (its X11 back end inside Xvfb, which gives it a
 # seat): the start-up box shows and goes on a click of its button, the title screen is the one
 # the X11 window shows pixel for pixel, Return starts a game, a click moves a piece, the quit
-# button ends the game with 0; a window that could never show anything ends it with one line and 1.
+# button ends the game with 0; under weston's desktop shell the window has libdecor's title bar,
+# whose close button ends the game and whose minimise button hides it; a window that could never
+# show anything ends the game with one line and 1.
 # Screens are read back from weston's own X window. KAMORIN_E2E_SHOTS=DIR keeps the screenshots
 # of the box and the title there.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_err come from kam_spawn
@@ -72,9 +74,12 @@ kam_note "weston on $SOCKET, its output in X window $OUT"
 xdotool windowfocus --sync "$OUT"
 
 shoot() { xwd -id "$OUT" -silent | convert xwd:- "png:$1"; }
-# A click at a point of the output; then the pointer, which weston draws, goes to a corner outside
-# the game's frame so that it is in no picture compared.
-click_at() { xdotool mousemove "$1" "$2" click 1 mousemove $((OUTPUT_W - 8)) $((OUTPUT_H - 8)); }
+# Points are the output's, wherever its window is on the X screen.
+# A click at a point of the output; then the pointer, which weston draws, goes where it is in no
+# picture compared.
+PARK_X=792
+PARK_Y=792
+click_at() { xdotool mousemove --window "$OUT" "$1" "$2" click 1 mousemove --window "$OUT" "$PARK_X" "$PARK_Y"; }
 
 # Waits until a shot of the output satisfies the command "$@" SHOT; fails with MESSAGE after 20 s.
 wait_screen() {
@@ -160,6 +165,88 @@ kam_wait_exit "$play_pid" 20 || kam_fail "the quit button did not end the game"
 kam_expect_eq "exit code after the quit button" 0 "$KAM_EXIT"
 grep -q 'No plugins found' "$play_err" && kam_fail "libdecor found no decoration plugin"
 
+# ---- weston's desktop shell: a title bar drawn by libdecor, its close and minimise buttons ----------
+# The shell puts a new window where it likes: the window is found by its title bar, libdecor's
+# active one (rgb(8,7,6), 24 rows above the client area). The bar's buttons are 32 pixels apart from
+# its right end: close, maximise, minimise.
+kam_stop_pid "$weston_pid"
+SOCKET="kamorin-desk-$$"
+kam_spawn desk env XDG_RUNTIME_DIR="$RUNTIME" weston --backend=x11-backend.so --use-pixman --socket="$SOCKET" \
+    --width=1000 --height=900 --idle-time=0
+deadline=$((SECONDS + 30))
+until [[ -S "$RUNTIME/$SOCKET" ]]; do
+    kam_running "$desk_pid" || kam_fail "weston with its desktop shell ended before it made its socket"
+    ((SECONDS < deadline)) || kam_fail "weston with its desktop shell made no socket in 30 s"
+    sleep 0.1
+done
+OUT=$(kam_find_window "Weston Compositor - screen0" 20 "") || kam_fail "no window of the desktop shell's output"
+xdotool windowfocus --sync "$OUT"
+OUTPUT_W=1000
+OUTPUT_H=900
+# The pointer waits on the shell's panel, which no window covers.
+PARK_X=500
+PARK_Y=16
+xdotool mousemove --window "$OUT" "$PARK_X" "$PARK_Y"
+title_bar() {
+    # The bar's top row is the first (below the shell's panel, 32 rows along the top) that has
+    # that colour over more than 600 of its pixels; the bar starts at its first such pixel.
+    local mask="$KAM_TMP/bar-mask.png"
+    convert "$1" -crop "${OUTPUT_W}x$((OUTPUT_H - 32))+0+32" +repage -fill white -opaque 'rgb(8,7,6)' \
+        -fill black +opaque white -colorspace gray "$mask"
+    BARY=$(convert "$mask" -scale "1x$((OUTPUT_H - 32))!" txt:- |
+        awk -v need=$((600 * 100 / OUTPUT_W)) -F'[,:]' 'NR > 1 { v = $0; sub(/.*gray\(/, "", v); if (v + 0 >= need) { print $2; exit } }')
+    [[ -n "$BARY" ]] || return 1
+    # (A one-row image trims only inside a border, which shifts it by one.)
+    BARX=$(convert "$mask" -crop "${OUTPUT_W}x1+0+$BARY" +repage -bordercolor black -border 1 -trim -format '%X' info:-)
+    BARX=$((${BARX#+} - 1))
+    BARY=$((BARY + 32))
+    # Below the bar, the title screen exactly as the X11 window shows it.
+    convert "$1" -crop "640x720+$BARX+$((BARY + 24))" +repage "$KAM_TMP/title-desk.png"
+    [[ "$(compare -metric AE "$KAM_TMP/title-desk.png" "$KAM_TMP/title-x11.png" null: 2>&1)" == 0 ]]
+}
+no_title_bar() { ! title_bar "$1"; }
+# A click on a button of the bar: the pointer comes onto the button, moves on it, and clicks.
+# libdecor shows the button lit only once the window is shown again, so there is no sign to wait
+# for before the click; a click it missed (seen now and then) is given once more after 5 s.
+press_bar_button() {
+    local x=$1 y=$2 done_check=$3 what=$4 deadline again
+    xdotool mousemove --window "$OUT" "$x" "$y" mousemove --window "$OUT" $((x + 1)) "$y" click 1
+    deadline=$((SECONDS + 20))
+    again=$((SECONDS + 5))
+    until "$done_check"; do
+        if ((again > 0 && SECONDS >= again)); then
+            kam_note "$what: no effect 5 s after the click, once more"
+            xdotool mousemove --window "$OUT" "$x" "$y" mousemove --window "$OUT" $((x + 1)) "$y" click 1
+            again=0
+        fi
+        if ((SECONDS >= deadline)); then
+            [[ -n "${KAMORIN_E2E_SHOTS:-}" ]] && shoot "$KAMORIN_E2E_SHOTS/wayland-failed.png"
+            kam_fail "$what had no effect"
+        fi
+        sleep 0.2
+    done
+    xdotool mousemove --window "$OUT" "$PARK_X" "$PARK_Y"
+}
+game_ended() { ! kam_running "$close_pid"; }
+window_hidden() { shoot "$KAM_TMP/screen.png" && no_title_bar "$KAM_TMP/screen.png"; }
+for button in close minimise; do
+    wayland_game "$button" SDL_AUDIODRIVER=dummy
+    wait_screen "no title bar above the title screen in the desktop shell" title_bar
+    [[ "$button" == close && -n "${KAMORIN_E2E_SHOTS:-}" ]] && cp "$KAM_TMP/screen.png" "$KAMORIN_E2E_SHOTS/wayland-desktop-title.png"
+    pid_var="${button}_pid"
+    if [[ "$button" == close ]]; then
+        press_bar_button $((BARX + 640 - 16)) $((BARY + 12)) game_ended "the title bar's close button"
+        kam_wait_exit "${!pid_var}" 20 || kam_fail "the title bar's close button did not end the game"
+        kam_expect_eq "exit code after the title bar's close button" 0 "$KAM_EXIT"
+    else
+        press_bar_button $((BARX + 640 - 80)) $((BARY + 12)) window_hidden "the title bar's minimise button"
+        kam_running "${!pid_var}" || kam_fail "the game ended when it was minimised"
+        kill -TERM "${!pid_var}"
+        kam_wait_exit "${!pid_var}" 20 || kam_fail "the minimised game did not end on SIGTERM"
+        kam_expect_eq "exit code of the minimised game after SIGTERM" 0 "$KAM_EXIT"
+    fi
+done
+
 # ---- a window that cannot show anything ---------------------------------------------------------
 # Without SDL's texture behind it a Wayland window has no pixels: one line, exit code 1, no wait.
 wayland_game blind SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
@@ -168,4 +255,4 @@ kam_expect_eq "exit code of a game whose window cannot show" 1 "$KAM_EXIT"
 kam_expect_eq "lines it wrote" 1 "$(wc -l <"$blind_err")"
 grep -q '^kamorin: cannot show the window on the wayland display' "$blind_err" ||
     kam_fail "the line does not say the window cannot show: $(cat "$blind_err")"
-echo "test_wayland: box, title, Return, a move and the quit button through weston; an unshowable window ends with 1"
+echo "test_wayland: box, title, Return, a move and the quit button through weston; the title bar closes and minimises; an unshowable window ends with 1"
