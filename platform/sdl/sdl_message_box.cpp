@@ -97,8 +97,14 @@ void RunBox(sdl::BoxWindow* dialog) {
                     (!sdl::OnX11() && event.window.event != SDL_WINDOWEVENT_CLOSE))
                     sdl::DrawBoxWindow(dialog);
                 // A box offers no minimise; where the window manager gives one anyway, the box
-                // comes back at once rather than hold the game up out of sight.
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SDL_RestoreWindow(dialog->window);
+                // comes back at once rather than hold the game up out of sight. (The window
+                // manager may take the window off the screen only after saying it is minimised,
+                // so its going is answered too.)
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    SDL_RestoreWindow(dialog->window);
+                    SDL_ShowWindow(dialog->window);
+                    SDL_RaiseWindow(dialog->window);
+                }
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 Repaint(event.window.windowID);
             } else {

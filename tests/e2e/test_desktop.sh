@@ -65,17 +65,20 @@ box_at_scale() {
     kam_next_box "$name" || kam_fail "no refresh-rate box at --scale $scale"
     read -r gx gy gw gh <<<"$(kam_window_geometry "$game")"
     # Drawn when its button's blue frame is there; then two equal shots in a row.
-    local deadline=$((SECONDS + 20)) previous='' sum
+    local deadline=$((SECONDS + 20)) previous="$KAM_TMP/box-previous.png"
+    rm -f "$previous"
     while :; do
         read -r bx by bw bh <<<"$(kam_window_geometry "$KAM_BOX_WID")"
         kam_screenshot "$shot"
         convert "$shot" -crop "${bw}x$bh+$bx+$by" +repage "$file"
         if [[ "$(convert "$file" -fill black +opaque 'rgb(0,120,215)' -format '%[fx:maxima]' info:-)" != 0 ]]; then
-            sum=$(md5sum <"$file")
-            [[ "$sum" == "$previous" ]] && break
-            previous=$sum
+            [[ -f "$previous" && "$(compare -metric AE "$file" "$previous" null: 2>&1)" == 0 ]] && break
+            cp "$file" "$previous"
         fi
-        ((SECONDS < deadline)) || kam_fail "the box at --scale $scale was not drawn"
+        if ((SECONDS >= deadline)); then
+            [[ -n "${KAMORIN_E2E_SHOTS:-}" ]] && cp "$shot" "$KAMORIN_E2E_SHOTS/desktop-failed.png"
+            kam_fail "the box at --scale $scale ($bw x $bh at $bx, $by) was not drawn"
+        fi
         sleep 0.2
     done
     # Behind the box, the game window has shown nothing but black.
