@@ -3,7 +3,8 @@
 # one line saying so; a box at --scale 2 is the box of --scale 1 pixel-doubled, over a window still
 # black; a Japanese box title is COMPOUND_TEXT in WM_NAME and UTF-8 in _NET_WM_NAME; under openbox
 # a box offers close and no maximise and will not stay minimised; with --normal-window another
-# window can be raised over the game, and a window moved aside stays there when a game starts.
+# window can be raised over the game, and a window moved aside stays there when a game starts; a
+# window that would reach past the screen's edge is kept on it, after F11 and back too.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_err come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -175,4 +176,50 @@ done
 read -r NX NY _ _ <<<"$(kam_window_geometry "$game")"
 kam_expect_eq "the client area's place after a new game" "$X $Y" "$NX $NY"
 stop_game ordinary
+kam_stop_server
+
+# ---- a window that would reach past the screen's edge at (100, 0) is kept on the screen ---------
+# At --scale 2 the client area is 1280 x 1440: on a screen 1300 wide, the placement at (100, 0)
+# that a new game makes would put 80 of its columns off the right edge. (No window manager here:
+# nothing but the game keeps the window where it is put.) F11 and back keep it on the screen too.
+kam_start_xvfb 24 1300x1500
+on_screen() {
+    local x y w h
+    read -r x y w h <<<"$(kam_window_geometry "$wide")"
+    ((w == 1280 && h == 1440 && x >= 0 && y >= 0 && x + w <= 1300 && y + h <= 1500 && x + y > 0))
+}
+wait_on_screen() {
+    local deadline=$((SECONDS + 20))
+    until on_screen; do
+        ((SECONDS < deadline)) || kam_fail "$1: the client area is at $(kam_window_geometry "$wide") on a 1300 x 1500 screen"
+        sleep 0.1
+    done
+}
+start_game wide SDL_AUDIODRIVER=dummy "$GAME" --scale 2
+wide=$(kam_find_window Kamorin 20 "$wide_pid") || kam_fail "no game window at --scale 2 on 1300 x 1500"
+kam_dismiss_boxes wide 1 || kam_fail "the refresh-rate box at --scale 2 did not come or go"
+# The title is drawn when its quit button (x 150-198, y 500-564, doubled) is.
+read -r X Y _ _ <<<"$(kam_window_geometry "$wide")"
+deadline=$((SECONDS + 20))
+while kam_screenshot "$KAM_TMP/wide.png"; [[ "$(maxima "$KAM_TMP/wide.png" "96x128+$((X + 300))+$((Y + 1000))")" == 0 ]]; do
+    ((SECONDS < deadline)) || kam_fail "the title at --scale 2 was not drawn"
+    sleep 0.2
+done
+# The window has not been placed yet (it is where it was made, at (0, 0)); a new game places it.
+kam_click $((X + 520)) $((Y + 220))
+wait_on_screen "placed by a new game at --scale 2"
+stop_game wide
+kam_start_wm
+start_game full SDL_AUDIODRIVER=dummy "$GAME" --scale 2
+wide=$(kam_find_window Kamorin 20 "$full_pid") || kam_fail "no game window at --scale 2 under openbox"
+kam_dismiss_boxes full 1 || kam_fail "the refresh-rate box at --scale 2 under openbox did not come or go"
+xdotool windowactivate --sync "$wide" key F11
+deadline=$((SECONDS + 20))
+while read -r _ _ FW FH <<<"$(kam_window_geometry "$wide")"; [[ "$FW $FH" != "1300 1500" ]]; do
+    ((SECONDS < deadline)) || kam_fail "F11 did not make the window fullscreen ($FW x $FH)"
+    sleep 0.1
+done
+xdotool key --window "$wide" F11
+wait_on_screen "back from fullscreen"
+stop_game full
 echo "test_desktop: --scale fits the screen, boxes follow the scale and name themselves in X's encoding, --normal-window is an ordinary window"
