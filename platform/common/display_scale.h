@@ -27,7 +27,8 @@ struct DesktopScaleSettings {
 int32_t XftDpi(const char* resources);
 
 // The scale of the game's windows: `requested` (1 to kMaxScale) when given (0 = not given), lowered
-// to the largest at which the picture fits the screen when the screen size is known; otherwise the desktop's: GDK_SCALE when it is a whole number of 1 or more, else Xft.dpi / 96
+// to the largest at which the picture fits the screen when the screen size is known; otherwise
+// the desktop's: GDK_SCALE when it is a whole number of 1 or more, else Xft.dpi / 96
 // (so 192 dpi gives 2), limited to kMaxScale and, when the screen size is known, to the largest
 // scale at which a picture of pictureWidth x pictureHeight still fits it. Never below 1.
 int32_t ChooseScale(int32_t requested, const DesktopScaleSettings& desktop, int32_t pictureWidth,

@@ -127,6 +127,7 @@ void DrawBoxWindow(BoxWindow* dialog) {
         detail::CopyScaled(canvas.pixels.data(), canvas.pitch, static_cast<uint8_t*>(target->pixels), target->pitch,
                            columns, rows, bytes, scale);
     }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     SDL_UpdateWindowSurface(dialog->window);
 }
 
