@@ -216,19 +216,20 @@ title_bar() {
     [[ "$(compare -metric AE "$KAM_TMP/title-desk.png" "$KAM_TMP/title-x11.png" null: 2>&1)" == 0 ]]
 }
 no_title_bar() { ! title_bar "$1"; }
-# A click on a button of the bar: the pointer comes onto the button, moves on it, and clicks.
-# libdecor shows the button lit only once the window is shown again, so there is no sign to wait
-# for before the click; a click it missed (seen now and then) is given once more after 5 s.
+# A click on a button of the bar: the pointer comes onto the button from the panel, moves on it,
+# and clicks. libdecor shows the button lit only once the window is shown again, so there is no
+# sign to wait for before the click; a click it missed (seen now and then on a loaded machine) is
+# given again every 5 s, from the panel each time.
 press_bar_button() {
     local x=$1 y=$2 done_check=$3 what=$4 deadline again
-    xdotool mousemove --window "$OUT" "$x" "$y" mousemove --window "$OUT" $((x + 1)) "$y" click 1
-    deadline=$((SECONDS + 20))
-    again=$((SECONDS + 5))
+    deadline=$((SECONDS + 30))
+    again=0
     until "$done_check"; do
-        if ((again > 0 && SECONDS >= again)); then
-            kam_note "$what: no effect 5 s after the click, once more"
-            xdotool mousemove --window "$OUT" "$x" "$y" mousemove --window "$OUT" $((x + 1)) "$y" click 1
-            again=0
+        if ((SECONDS >= again)); then
+            ((again > 0)) && kam_note "$what: no effect 5 s after the click, once more"
+            xdotool mousemove --window "$OUT" "$PARK_X" "$PARK_Y" mousemove --window "$OUT" "$x" "$y" \
+                mousemove --window "$OUT" $((x + 1)) "$y" click 1
+            again=$((SECONDS + 5))
         fi
         if ((SECONDS >= deadline)); then
             [[ -n "${KAMORIN_E2E_SHOTS:-}" ]] && shoot "$KAMORIN_E2E_SHOTS/wayland-failed.png"
