@@ -78,7 +78,17 @@ shoot() { xwd -id "$OUT" -silent | convert xwd:- "png:$1"; }
 # picture compared.
 PARK_X=792
 PARK_Y=792
-click_at() { xdotool mousemove --window "$OUT" "$1" "$2" click 1 mousemove --window "$OUT" "$PARK_X" "$PARK_Y"; }
+# (The output's window is not always at the screen's corner: its place is read before each move.)
+move_to() {
+    local ox oy
+    read -r ox oy _ _ <<<"$(kam_window_geometry "$OUT")"
+    xdotool mousemove $((ox + $1)) $((oy + $2))
+}
+click_at() {
+    move_to "$1" "$2"
+    xdotool click 1
+    move_to "$PARK_X" "$PARK_Y"
+}
 
 # Waits until a shot of the output satisfies the command "$@" SHOT; fails with MESSAGE after 20 s.
 wait_screen() {
@@ -192,12 +202,15 @@ until [[ -S "$RUNTIME/$SOCKET" ]]; do
 done
 OUT=$(kam_find_window "Weston Compositor - screen0" 20 "") || kam_fail "no window of the desktop shell's output"
 xdotool windowfocus --sync "$OUT"
+kam_note "the desktop shell's output in X window $OUT at $(kam_window_geometry "$OUT")"
 OUTPUT_W=1000
 OUTPUT_H=900
-# The pointer waits on the shell's panel, which no window covers.
+# The pointer waits on the shell's panel, which no window covers; it comes into weston's window
+# from outside.
 PARK_X=500
 PARK_Y=16
-xdotool mousemove --window "$OUT" "$PARK_X" "$PARK_Y"
+move_to $((OUTPUT_W + 40)) $((OUTPUT_H + 40))
+move_to "$PARK_X" "$PARK_Y"
 title_bar() {
     # The bar's top row is the first (below the shell's panel, 32 rows along the top) that has
     # that colour over more than 600 of its pixels; the bar starts at its first such pixel.
@@ -227,8 +240,13 @@ press_bar_button() {
     until "$done_check"; do
         if ((SECONDS >= again)); then
             ((again > 0)) && kam_note "$what: no effect 5 s after the click, once more"
-            xdotool mousemove --window "$OUT" "$PARK_X" "$PARK_Y" mousemove --window "$OUT" "$x" "$y" \
-                mousemove --window "$OUT" $((x + 1)) "$y" click 1
+            # (Out of weston's window and back in first: weston takes the pointer's place afresh
+            # when it comes in, should it have lost track of it.)
+            move_to $((OUTPUT_W + 40)) $((OUTPUT_H + 40))
+            move_to "$PARK_X" "$PARK_Y"
+            move_to "$x" "$y"
+            move_to $((x + 1)) "$y"
+            xdotool click 1
             again=$((SECONDS + 5))
         fi
         if ((SECONDS >= deadline)); then
@@ -237,7 +255,7 @@ press_bar_button() {
         fi
         sleep 0.2
     done
-    xdotool mousemove --window "$OUT" "$PARK_X" "$PARK_Y"
+    move_to "$PARK_X" "$PARK_Y"
 }
 game_ended() { ! kam_running "$close_pid"; }
 window_hidden() { shoot "$KAM_TMP/screen.png" && no_title_bar "$KAM_TMP/screen.png"; }
