@@ -33,6 +33,9 @@ namespace platform::sdl {
 // one, whose frame offers only a close button and whose title is `title` (UTF-8) in the encoding
 // X expects for it. Nothing on other window systems.
 void MarkAsDialog(SDL_Window* window, SDL_Window* owner, const std::string& title);
+// Writes `title` (UTF-8) into the window's WM_NAME and WM_ICON_NAME in the encoding X expects for
+// it; SDL writes UTF-8 bytes typed as STRING there. Nothing on other window systems.
+void SetX11WindowName(SDL_Window* window, const std::string& title);
 // Keeps a late BadWindow answer to one of SDL's wake-up messages from ending the program. Called
 // before SDL opens its display connections, so that SDL, which puts back the handler it found
 // when it closes them at exit, puts back this one.

@@ -22,7 +22,27 @@ int IgnoreLateWakeups(::Display* display, XErrorEvent* error) {
     return gPreviousHandler != nullptr ? gPreviousHandler(display, error) : 0;
 }
 
+// WM_NAME holds Latin-1 as STRING and anything else as COMPOUND_TEXT (SDL writes UTF-8 bytes
+// there); _NET_WM_NAME keeps the UTF-8 title SDL gave it.
+void WriteWindowName(::Display* display, ::Window xwindow, const std::string& title) {
+    char* list[1] = {const_cast<char*>(title.c_str())};
+    XTextProperty name{};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= Success) {
+        XSetWMName(display, xwindow, &name);
+        XSetWMIconName(display, xwindow, &name);
+        XFree(name.value);
+    }
+}
+
 }  // namespace
+
+void SetX11WindowName(SDL_Window* window, const std::string& title) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    WriteWindowName(info.info.x11.display, info.info.x11.window, title);
+    XFlush(info.info.x11.display);
+}
 
 void FilterLateWakeupErrors() {
     static const bool installed = (gPreviousHandler = XSetErrorHandler(IgnoreLateWakeups), true);
@@ -50,15 +70,7 @@ void MarkAsDialog(SDL_Window* window, SDL_Window* owner, const std::string& titl
     Atom motifAtom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(display, xwindow, motifAtom, motifAtom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif),
                     5);
-    // WM_NAME holds Latin-1 as STRING and anything else as COMPOUND_TEXT (SDL writes UTF-8 bytes
-    // there); _NET_WM_NAME keeps the UTF-8 title SDL gave it.
-    char* list[1] = {const_cast<char*>(title.c_str())};
-    XTextProperty name{};
-    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= Success) {
-        XSetWMName(display, xwindow, &name);
-        XSetWMIconName(display, xwindow, &name);
-        XFree(name.value);
-    }
+    WriteWindowName(display, xwindow, title);
     SDL_SysWMinfo ownerInfo;
     SDL_VERSION(&ownerInfo.version);
     if (owner != nullptr && SDL_GetWindowWMInfo(owner, &ownerInfo) && ownerInfo.subsystem == SDL_SYSWM_X11) {

@@ -181,6 +181,17 @@ game_title_in() {
         ((SECONDS >= deadline)) && kam_fail "$name: the window title while playing is '$title'"
         sleep 0.05
     done
+    # A title beyond Latin-1 is COMPOUND_TEXT in WM_NAME, readable by a window manager that reads
+    # only that property; the UTF-8 one stays in _NET_WM_NAME.
+    if [[ "$title" == *手数* ]]; then
+        local wm_name='' deadline=$((SECONDS + 20))
+        until wm_name=$(LC_ALL=C.UTF-8 xprop -id "$wid" WM_NAME) &&
+            [[ "$wm_name" == 'WM_NAME(COMPOUND_TEXT) = "'*'"' ]] &&
+            [[ "${wm_name#*= \"}" =~ ${pattern%\$}\"$ ]]; do
+            ((SECONDS >= deadline)) && kam_fail "$name: WM_NAME is $wm_name"
+            sleep 0.05
+        done
+    fi
     kill -TERM "${!pid_var}"
     kam_wait_exit "${!pid_var}" 20 || kam_fail "$name: the game did not end on SIGTERM"
 }
