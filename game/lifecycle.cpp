@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "game/main_window.h"
 #include "game/options.h"
+#include "game/player_picture.h"
 #include "game/screens.h"
 
 DDContext gContext;
@@ -70,6 +71,7 @@ void RunCreationSequence(platform::Window* window) {
         gGame.soundEnabled = 0;
     }
 
+    RecoverPlayerPicture();  // an import cut short leaves the old puzzle and thumbnail
     struct Picture {
         DDSurface** field;
         const char* name;

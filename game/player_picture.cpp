@@ -39,31 +39,11 @@ void ReloadThumbnail(platform::Window* window, int32_t slot) {
     gGame.thumbnail[slot] = thumbnail;
 }
 
-// The maker writes the second slot's names. Another slot's pair is made in a folder of its own
-// beside them and then renamed to that slot's names.
+// The slot's pair, made under the slot's own names as one step.
 bool MakeSlotFiles(const std::string& path, const std::string& folder, int32_t slot, std::string* error,
                    bool* pictureRefused) {
-    if (slot == kStartSlot) return MakePuzzleFiles(path, folder, error, pictureRefused);
-    namespace fs = std::filesystem;
-    const fs::path staging = fs::path(folder) / (".slot-" + std::to_string(slot + 1));
-    std::error_code failure;
-    fs::remove_all(staging, failure);
-    bool made = MakePuzzleFiles(path, staging.string(), error, pictureRefused);
-    if (made) {
-        const std::pair<const char*, const char*> renames[] = {{kPuzzlePictureName, kSlotPuzzleNames[slot]},
-                                                               {kPuzzleThumbnailName, kSlotThumbnailNames[slot]}};
-        for (const auto& [from, to] : renames) {
-            fs::rename(staging / from, fs::path(folder) / FileNameOf(to), failure);
-            if (failure) {
-                *error = "cannot write " + (fs::path(folder) / FileNameOf(to)).string() + ": " + failure.message();
-                *pictureRefused = false;
-                made = false;
-                break;
-            }
-        }
-    }
-    fs::remove_all(staging, failure);
-    return made;
+    return MakePuzzleFiles(path, folder, error, pictureRefused, FileNameOf(kSlotPuzzleNames[slot]),
+                           FileNameOf(kSlotThumbnailNames[slot]));
 }
 
 }  // namespace
@@ -94,6 +74,18 @@ bool UsePlayerPicture(platform::Window* window, const std::string& path, int32_t
     ReloadThumbnail(window, slot);
     if (gGame.screen == GameScreen::Title) RedrawAndPresent(window);
     return true;
+}
+
+void RecoverPlayerPicture() {
+    const std::string folder = platform::PlayerDataFolder();
+    if (folder.empty()) return;
+    for (int32_t slot = 0; slot < kPuzzleSlots; ++slot) {
+        std::string error;
+        if (!RecoverPuzzleFiles(folder, &error, FileNameOf(kSlotPuzzleNames[slot]),
+                                FileNameOf(kSlotThumbnailNames[slot]))) {
+            std::fprintf(stderr, "kamorin: %s\n", error.c_str());
+        }
+    }
 }
 
 std::string SlotPictureName(int32_t slot, const char* name) {

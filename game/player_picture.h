@@ -22,5 +22,9 @@ bool UsePlayerPicture(platform::Window* window, const std::string& path, int32_t
 std::string SlotPictureName(int32_t slot, const char* name);
 std::string PuzzlePictureName(const char* name);
 
+// Undoes a picture import that a kill or a power loss interrupted in the player's folder, so the
+// puzzle and its thumbnail loaded next are a pair; the reason for a failure goes to the error stream.
+void RecoverPlayerPicture();
+
 // Forgets the player's picture of this run (for tests that start over).
 void ForgetPlayerPicture();

@@ -256,6 +256,9 @@ void CloseFile(intptr_t file);
 // $HOME/.local/share/kamorin when XDG_DATA_HOME is unset, empty or relative. Empty when neither
 // gives an absolute folder. The folder need not exist.
 std::string PlayerDataFolder();
+// Waits until what has been written to the file or folder at `path` (for a folder: the names it
+// holds) is on the disk, so that it outlasts a power loss. False with errno set when it cannot be.
+bool SyncToDisk(const std::string& path);
 
 // =============================================================================================
 // The player's own state files: small text files replaced whole, and a lock between programs.

@@ -30,6 +30,8 @@ test_packages=(
   sgt-puzzles                                  # a peer puzzle game the benchmarks measure against
   valgrind                                     # instruction counts of the start-up profile (bench/startup_profile.sh)
   locales                                      # the sources the tests make their en_US and ja_JP locales from (localedef)
+  strace                                       # failures and kills injected at each file call of an import
+  time                                         # peak memory and CPU of the import benchmark (bench/import.sh)
 )
 
 # The Debian package and its checks.

@@ -8,6 +8,7 @@
 
 #include "engine/display/context.h"
 #include "engine/transform/stretch.h"
+#include "tools/file_pair.h"
 #include "tools/image_io.h"
 #include "tools/pack.h"
 
@@ -87,6 +88,10 @@ bool Resized(PlainSurface* source, int32_t width, int32_t height, RgbImage* out)
     return true;
 }
 
+FilePair PuzzleFilePair(const std::string& folder, const std::string& pictureName, const std::string& thumbnailName) {
+    return FilePair{folder.empty() ? std::string(".") : folder, {pictureName, thumbnailName}};
+}
+
 bool Refuse(bool* inputRefused, bool byInput, std::string* error, const std::string& why) {
     if (inputRefused != nullptr) *inputRefused = byInput;
     *error = why;
@@ -96,11 +101,11 @@ bool Refuse(bool* inputRefused, bool byInput, std::string* error, const std::str
 }  // namespace
 
 bool MakePuzzleFiles(const std::string& inputPath, const std::string& folder, std::string* error,
-                     bool* inputRefused) {
+                     bool* inputRefused, const std::string& pictureName, const std::string& thumbnailName) {
     const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
     std::string why;
-    for (const char* name : {kPuzzlePictureName, kPuzzleThumbnailName}) {
-        if (!CheckOutputPath((base / name).string(), inputPath, &why)) return Refuse(inputRefused, false, error, why);
+    for (const std::string* name : {&pictureName, &thumbnailName}) {
+        if (!CheckOutputPath((base / *name).string(), inputPath, &why)) return Refuse(inputRefused, false, error, why);
     }
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(inputPath, &bytes, &why)) return Refuse(inputRefused, true, error, why);
@@ -130,9 +135,14 @@ bool MakePuzzleFiles(const std::string& inputPath, const std::string& folder, st
     std::error_code failure;
     std::filesystem::create_directories(base, failure);
     if (failure) return Refuse(inputRefused, false, error, "cannot make the folder " + base.string() + ": " + failure.message());
-    if (!WriteFileAtomically((base / kPuzzlePictureName).string(), puzzleFile, &why) ||
-        !WriteFileAtomically((base / kPuzzleThumbnailName).string(), thumbnailFile, &why)) {
+    const std::vector<uint8_t> contents[2] = {std::move(puzzleFile), std::move(thumbnailFile)};
+    if (!ReplaceFilePair(PuzzleFilePair(base.string(), pictureName, thumbnailName), contents, &why)) {
         return Refuse(inputRefused, false, error, why);
     }
     return true;
+}
+
+bool RecoverPuzzleFiles(const std::string& folder, std::string* error, const std::string& pictureName,
+                        const std::string& thumbnailName) {
+    return RecoverFilePair(PuzzleFilePair(folder, pictureName, thumbnailName), error);
 }

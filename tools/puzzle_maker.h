@@ -14,7 +14,16 @@ inline constexpr int kThumbnailWidth = 96, kThumbnailHeight = 120;
 // board's shape (4 : 5), resizes it with the engine's area-averaging stretch and writes the two
 // picture files into `folder`, which is made when it does not exist. False with `error` set to a
 // sentence naming the file at fault; then `inputRefused` (when given) tells whether the picture
-// was the problem (true) or the folder or the writing (false). Each file is written whole or not
-// at all; nothing is written when the picture is refused.
+// was the problem (true) or the folder or the writing (false). The two files are replaced as one
+// step (tools/file_pair.h): whatever happens, the folder holds the old pair or the new one, and
+// when this returns false the old pair is there as it was.
 bool MakePuzzleFiles(const std::string& inputPath, const std::string& folder, std::string* error,
-                     bool* inputRefused = nullptr);
+                     bool* inputRefused = nullptr, const std::string& pictureName = kPuzzlePictureName,
+                     const std::string& thumbnailName = kPuzzleThumbnailName);
+
+// Undoes an import into `folder` that a kill or a power loss interrupted, so that the folder
+// holds the old pair again, and removes what imports left there. Run before the pair is read.
+// False with `error` set when the folder cannot be changed.
+bool RecoverPuzzleFiles(const std::string& folder, std::string* error,
+                        const std::string& pictureName = kPuzzlePictureName,
+                        const std::string& thumbnailName = kPuzzleThumbnailName);

@@ -89,6 +89,19 @@ std::string PlayerDataFolder() {
     return {};
 }
 
+bool SyncToDisk(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return result == 0;
+}
+
 namespace detail {
 
 std::string RunningExecutablePath() {
