@@ -3,7 +3,10 @@
 #include "tools/image_io.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <new>
 
 #include "assets/bytes.h"
 #include "assets/descramble.h"
@@ -45,6 +48,12 @@ std::string InputSizeProblem(int64_t width, int64_t height) {
         return text;
     }
     return PictureSizeProblem(width, height);
+}
+
+std::string InputSideProblem(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0) return PictureSizeProblem(width, height);
+    if (width <= kMaxInputSide && height <= kMaxInputSide) return {};
+    return InputSizeProblem(width, height);
 }
 
 bool DecodeBmp(const std::vector<uint8_t>& bytes, RgbImage* image, std::string* error) {
@@ -241,4 +250,150 @@ bool DecodePictureFile(const std::vector<uint8_t>& bytes, RgbImage* image, std::
         }
     }
     return true;
+}
+
+bool StreamBmp(std::FILE* in, uint64_t size, RowSink* sink, std::string* error, PictureFault* fault) {
+    *fault = PictureFault::kDamaged;
+    uint8_t b[54] = {};
+    const size_t got = std::fread(b, 1, sizeof b, in);
+    if (got < 18) {
+        *error = "the BMP file is damaged or cut short: it ends inside its file header (" + std::to_string(size) +
+                 " bytes in all)";
+        return false;
+    }
+    const uint32_t offset = ReadLe32(b + 10), headerSize = ReadLe32(b + 14);
+    if (headerSize != 12 && headerSize < 40) {
+        *error = "unsupported BMP: a picture header of " + std::to_string(headerSize) + " bytes";
+        *fault = PictureFault::kUnsupported;
+        return false;
+    }
+    if (got < 14 + size_t{headerSize == 12 ? 12u : 40u}) {
+        *error = "the BMP file is damaged or cut short: it ends inside its picture header (" + std::to_string(size) +
+                 " bytes in all)";
+        return false;
+    }
+    int64_t width, height;
+    uint32_t bitCount, compression = 0;
+    if (headerSize == 12) {
+        width = ReadLe16(b + 18);
+        height = ReadLe16(b + 20);
+        bitCount = ReadLe16(b + 24);
+    } else {
+        width = static_cast<int32_t>(ReadLe32(b + 18));
+        height = static_cast<int32_t>(ReadLe32(b + 22));
+        bitCount = ReadLe16(b + 28);
+        compression = ReadLe32(b + 30);
+    }
+    *fault = PictureFault::kUnsupported;
+    if (bitCount != 24) {
+        *error = "unsupported BMP: " + std::to_string(bitCount) + " bits per pixel; only 24-bit BMPs can be packed";
+        return false;
+    }
+    if (compression != 0) {
+        *error = "unsupported BMP: compressed (method " + std::to_string(compression) + ")";
+        return false;
+    }
+    const bool topDown = height < 0;
+    if (topDown) height = -height;
+    *error = InputSideProblem(width, height);
+    *fault = PictureFault::kTooLarge;
+    if (!error->empty()) return false;
+    const int64_t stride = DDDibFileRowBytes(width, 24);
+    *fault = PictureFault::kDamaged;
+    if (offset > size || static_cast<int64_t>(size - offset) < stride * height) {
+        *error = "the BMP file is damaged or cut short: it ends before its pixel rows do";
+        return false;
+    }
+    sink->Begin(static_cast<int32_t>(width), static_cast<int32_t>(height), 1);
+    std::vector<uint8_t> row, rgb;
+    try {
+        row.resize(static_cast<size_t>(stride));
+        rgb.resize(static_cast<size_t>(width) * 3);
+    } catch (const std::bad_alloc&) {
+        row.clear();
+    }
+    if (row.empty() || !sink->Size(static_cast<int32_t>(width), static_cast<int32_t>(height))) {
+        *error = "not enough memory for a picture this large";
+        *fault = PictureFault::kTooCostly;
+        return false;
+    }
+    if (std::fseek(in, static_cast<long>(offset), SEEK_SET) != 0) {
+        *error = std::string("cannot read the file: ") + std::strerror(errno);
+        *fault = PictureFault::kCannotRead;
+        return false;
+    }
+    for (int64_t fileRow = 0; fileRow < height; ++fileRow) {
+        if (std::fread(row.data(), 1, row.size(), in) != row.size()) {
+            const bool failed = std::ferror(in) != 0;
+            *error = failed ? std::string("cannot read the file: ") + std::strerror(errno)
+                            : "the BMP file is damaged or cut short: it ends before its pixel rows do";
+            *fault = failed ? PictureFault::kCannotRead : PictureFault::kDamaged;
+            return false;
+        }
+        for (int64_t x = 0; x < width; ++x) {
+            rgb[x * 3 + 0] = row[x * 3 + 2];
+            rgb[x * 3 + 1] = row[x * 3 + 1];
+            rgb[x * 3 + 2] = row[x * 3 + 0];
+        }
+        const int64_t y = topDown ? fileRow : height - 1 - fileRow;
+        sink->Pixels(static_cast<int32_t>(y), 0, 1, static_cast<int32_t>(width), rgb.data());
+        if ((fileRow & 15) == 0 && !sink->Continue()) {
+            *error = "the BMP would take longer to read than a picture may";
+            *fault = PictureFault::kTooCostly;
+            return false;
+        }
+    }
+    *fault = PictureFault::kNone;
+    error->clear();
+    return true;
+}
+
+bool StreamPictureFile(const std::string& path, RowSink* sink, std::string* error, PictureFault* fault) {
+    *fault = PictureFault::kCannotRead;
+    std::error_code failure;
+    const std::filesystem::file_status status = std::filesystem::status(path, failure);
+    if (failure) {
+        *error = "cannot read the file: " + failure.message();
+        return false;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        switch (status.type()) {
+            case std::filesystem::file_type::not_found: *error = "cannot read the file: it does not exist"; break;
+            case std::filesystem::file_type::directory: *error = "it is a folder, not a file"; break;
+            case std::filesystem::file_type::fifo: *error = "it is a FIFO, not a file"; break;
+            case std::filesystem::file_type::character:
+            case std::filesystem::file_type::block: *error = "it is a device, not a file"; break;
+            case std::filesystem::file_type::socket: *error = "it is a socket, not a file"; break;
+            default: *error = "it is not a regular file"; break;
+        }
+        return false;
+    }
+    const uint64_t size = std::filesystem::file_size(path, failure);
+    std::FILE* in = failure ? nullptr : std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        *error = "cannot read the file: " + (failure ? failure.message() : std::string(std::strerror(errno)));
+        return false;
+    }
+    char buffer[1 << 16];
+    std::setvbuf(in, buffer, _IOFBF, sizeof buffer);
+    std::vector<uint8_t> first(8, 0);
+    first.resize(std::fread(first.data(), 1, first.size(), in));
+    const char* format = PictureFormatName(first);
+    bool read = false;
+    if (std::ferror(in)) {
+        *error = std::string("cannot read the file: ") + std::strerror(errno);
+    } else if (format == nullptr) {
+        *error = "not a PNG, JPEG or BMP picture";
+        *fault = PictureFault::kNotAPicture;
+    } else if (std::fseek(in, 0, SEEK_SET) != 0) {
+        *error = std::string("cannot read the file: ") + std::strerror(errno);
+    } else if (format[0] == 'P') {
+        read = StreamPng(in, size, sink, error, fault);
+    } else if (format[0] == 'J') {
+        read = StreamJpeg(in, size, sink, error, fault);
+    } else {
+        read = StreamBmp(in, size, sink, error, fault);
+    }
+    std::fclose(in);
+    return read;
 }

@@ -3,6 +3,7 @@
 // last pass has arrived.
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -213,4 +214,132 @@ bool EncodePng(const RgbImage& image, std::vector<uint8_t>* bytes, std::string* 
     }
     bytes->resize(size);
     return true;
+}
+
+// ---- reading row by row from a file ------------------------------------------------------------
+
+namespace {
+
+struct PngStream {
+    std::FILE* in;
+    RowSink* sink;
+    bool readFailed;  // the file could not be read, rather than ending early
+    bool stopped;     // the sink asked to stop
+    char message[200];
+    PngPixels p;
+};
+
+void PngStreamRead(png_structp png, png_bytep out, png_size_t count) {
+    auto* stream = static_cast<PngStream*>(png_get_io_ptr(png));
+    if (std::fread(out, 1, count, stream->in) != count) {
+        stream->readFailed = std::ferror(stream->in) != 0;
+        png_error(png, "the file ends early");
+    }
+}
+
+void PngStreamError(png_structp png, png_const_charp message) {
+    auto* stream = static_cast<PngStream*>(png_get_error_ptr(png));
+    std::snprintf(stream->message, sizeof stream->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Everything the reading fills lives in `stream`, owned by the caller.
+PngOutcome StreamPngRows(PngStream* stream) {
+    PngPixels* p = &stream->p;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, stream, PngStreamError, PngWarning);
+    if (png == nullptr) return PngOutcome::kNoMemory;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return PngOutcome::kNoMemory;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return stream->stopped ? PngOutcome::kNoMemory : PngOutcome::kBroken;
+    }
+    png_set_read_fn(png, stream, PngStreamRead);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
+    png_read_info(png, info);
+    p->width = png_get_image_width(png, info);
+    p->height = png_get_image_height(png, info);
+    p->colorType = png_get_color_type(png, info);
+    p->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    p->sizeProblem = InputSideProblem(p->width, p->height);
+    if (!p->sizeProblem.empty()) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngOutcome::kTooLarge;
+    }
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    p->channels = png_get_channels(png, info);
+    p->scratch.resize(png_get_rowbytes(png, info));
+    std::vector<uint8_t>& rgb = p->scratch;  // the row, turned into RGB in place
+    stream->sink->Begin(static_cast<int32_t>(p->width), static_cast<int32_t>(p->height), 1);
+    if (!stream->sink->Size(static_cast<int32_t>(p->width), static_cast<int32_t>(p->height))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngOutcome::kNoMemory;
+    }
+    for (int pass = 0; pass < (p->interlaced ? kPasses : 1); ++pass) {
+        const uint32_t columns = PassColumns(*p, pass), count = PassRows(*p, pass);
+        if (columns == 0 || count == 0) continue;
+        const int32_t first = p->interlaced ? PNG_PASS_START_COL(pass) : 0;
+        const int32_t step = p->interlaced ? 1 << PNG_PASS_COL_SHIFT(pass) : 1;
+        for (uint32_t y = 0; y < count; ++y) {
+            png_read_row(png, rgb.data(), nullptr);
+            if (!Opaque(rgb.data(), columns, p->channels)) {
+                png_destroy_read_struct(&png, &info, nullptr);
+                return PngOutcome::kTransparent;
+            }
+            if (p->channels == 4) {
+                for (uint32_t x = 0; x < columns; ++x) std::memmove(&rgb[x * 3], &rgb[x * 4], 3);
+            }
+            const uint32_t row = p->interlaced ? PNG_ROW_FROM_PASS_ROW(y, pass) : y;
+            stream->sink->Pixels(static_cast<int32_t>(row), first, step, static_cast<int32_t>(columns), rgb.data());
+            if ((y & 15) == 0 && !stream->sink->Continue()) {
+                stream->stopped = true;
+                png_destroy_read_struct(&png, &info, nullptr);
+                return PngOutcome::kNoMemory;
+            }
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return PngOutcome::kOk;
+}
+
+}  // namespace
+
+bool StreamPng(std::FILE* in, uint64_t, RowSink* sink, std::string* error, PictureFault* fault) {
+    PngStream stream{};
+    stream.in = in;
+    stream.sink = sink;
+    switch (StreamPngRows(&stream)) {
+        case PngOutcome::kOk: *fault = PictureFault::kNone; return true;
+        case PngOutcome::kBroken:
+            if (stream.readFailed) {
+                *error = std::string("cannot read the file: ") + std::strerror(errno);
+                *fault = PictureFault::kCannotRead;
+            } else {
+                *error = std::string("the PNG file is damaged or cut short: ") +
+                         (stream.message[0] ? stream.message : "libpng failed");
+                *fault = PictureFault::kDamaged;
+            }
+            return false;
+        case PngOutcome::kTooLarge: *error = stream.p.sizeProblem; *fault = PictureFault::kTooLarge; return false;
+        case PngOutcome::kNoMemory:
+            *error = stream.stopped ? "the PNG would take longer to read than a picture may"
+                                    : "not enough memory for a picture this large";
+            *fault = PictureFault::kTooCostly;
+            return false;
+        case PngOutcome::kTransparent:
+            *error = std::string("unsupported PNG: ") + ColourTypeName(stream.p.colorType) +
+                     " with transparent pixels; picture files are opaque, so put the picture on a background first";
+            *fault = PictureFault::kUnsupported;
+            return false;
+    }
+    return false;
 }
