@@ -116,7 +116,8 @@ intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam
             platform::DestroyWindow(window);
             return 0;
         case WM_LBUTTONUP:
-            if (!platform::IsIconic(window)) {
+            // No game starts from a player's picture that is being made.
+            if (!platform::IsIconic(window) && !PlayerPictureBeingMade()) {
                 const auto packed = static_cast<uint32_t>(lParam);
                 auto x = static_cast<uint16_t>(packed & 0xFFFF), y = static_cast<uint16_t>(packed >> 16);
                 if (ToLaidOutPoint(window, &x, &y)) HandleClick(window, x, y);
@@ -139,7 +140,9 @@ intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam
             break;
         }
         case WM_KEYDOWN:
-            if (!platform::IsIconic(window)) HandleKey(window, static_cast<uint32_t>(wParam), lParam);
+            if (!platform::IsIconic(window) && !PlayerPictureBeingMade()) {
+                HandleKey(window, static_cast<uint32_t>(wParam), lParam);
+            }
             break;
         case WM_TIMER:
             ShowPlayStatus(window);

@@ -1,10 +1,14 @@
 // The player's own picture: made into the puzzle and its thumbnail through the packer's puzzle
-// maker, kept in the player's folder, and shown on the title at once.
+// maker on a thread of its own while the window keeps answering, kept in the player's folder, and
+// shown on the title at once.
 #include "game/player_picture.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <future>
 
 #include "assets/picture_file.h"
 #include "engine/display/surfaces.h"
@@ -17,8 +21,17 @@
 
 namespace {
 
+// How often the window's messages are taken while a picture is being made.
+constexpr auto kPumpInterval = std::chrono::milliseconds(5);
+
 // The folder each slot's player's picture was made in this run; empty until one is.
 std::string gPictureFolder[kPuzzleSlots];
+
+// Whether a picture is being made, and the picture dropped meanwhile (with its slot), made once
+// it is done.
+bool gImporting = false;
+std::string gWaitingPicture;
+int32_t gWaitingSlot = kStartSlot;
 
 // The name a picture is kept under in a folder: its ".bmp" name with the picture file's extension.
 std::string FileNameOf(const char* name) { return std::filesystem::path(name).replace_extension(".mmm").string(); }
@@ -39,34 +52,53 @@ void ReloadThumbnail(platform::Window* window, int32_t slot) {
     gGame.thumbnail[slot] = thumbnail;
 }
 
-// The slot's pair, made under the slot's own names as one step.
-bool MakeSlotFiles(const std::string& path, const std::string& folder, int32_t slot, std::string* error,
-                   bool* pictureRefused) {
-    return MakePuzzleFiles(path, folder, error, pictureRefused, FileNameOf(kSlotPuzzleNames[slot]),
-                           FileNameOf(kSlotThumbnailNames[slot]));
+struct Made {
+    bool made = false;
+    bool pictureRefused = false;
+    PictureFault fault = PictureFault::kNone;
+    std::string error;
+};
+
+// The puzzle maker on a thread of its own, writing the slot's pair under the slot's own names as
+// one step; this thread takes the window's messages meanwhile, so a close, a signal or a minimise
+// is answered at once. Once the window has gone the maker is asked to stop; it stops within a few
+// rows, and either pair may then be in the folder.
+Made MakeWhilePumping(platform::Window* window, const std::string& path, const std::string& folder, int32_t slot) {
+    std::atomic<bool> stop{false};
+    const std::string pictureName = FileNameOf(kSlotPuzzleNames[slot]);
+    const std::string thumbnailName = FileNameOf(kSlotThumbnailNames[slot]);
+    std::future<Made> making = std::async(std::launch::async, [&] {
+        Made result;
+        // The maker answers by its result; a read that throws instead (a failing disk) is a
+        // picture that cannot be read, never the end of the game.
+        try {
+            result.made = MakePuzzleFiles(path, folder, &result.error, &result.pictureRefused, pictureName,
+                                          thumbnailName, &result.fault, &stop);
+        } catch (const std::exception& thrown) {
+            result.error = path + ": " + thrown.what();
+            result.pictureRefused = true;
+        }
+        return result;
+    });
+    do {
+        if (!platform::IsWindowDestroyed(window)) DDPumpMessages();
+        if (platform::IsWindowDestroyed(window)) stop = true;
+    } while (making.wait_for(kPumpInterval) != std::future_status::ready);
+    return making.get();
 }
 
-}  // namespace
-
-bool UsePlayerPicture(platform::Window* window, const std::string& path, int32_t slot) {
-    if (slot < 0 || slot >= kPuzzleSlots) slot = kStartSlot;
+bool MakeOne(platform::Window* window, const std::string& path, int32_t slot) {
     const std::string folder = platform::PlayerDataFolder();
-    std::string error = "there is no folder for the player's files: HOME is not set";
-    bool pictureRefused = false;
-    bool made = false;
-    if (!folder.empty()) {
-        // The maker answers by its result; a read that throws instead (a folder given as the
-        // picture, a failing disk) is a picture that cannot be read, never the end of the game.
-        try {
-            made = MakeSlotFiles(path, folder, slot, &error, &pictureRefused);
-        } catch (const std::exception& thrown) {
-            error = path + ": " + thrown.what();
-            pictureRefused = true;
-        }
-    }
-    if (!made) {
-        std::fprintf(stderr, "kamorin: %s\n", error.c_str());
-        DDMessageTitled(pictureRefused ? kTextPlayerPictureUnreadable : kTextPlayerPictureNotSaved, nullptr);
+    Made result;
+    result.error = "there is no folder for the player's files: HOME is not set";
+    if (!folder.empty()) result = MakeWhilePumping(window, path, folder, slot);
+    if (!result.made) {
+        if (result.fault == PictureFault::kStopped) return false;  // the window has gone: nobody to tell
+        std::fprintf(stderr, "kamorin: %s\n", result.error.c_str());
+        const char* text = !result.pictureRefused                   ? kTextPlayerPictureNotSaved
+                           : result.fault == PictureFault::kDamaged ? kTextPlayerPictureDamaged
+                                                                    : kTextPlayerPictureUnreadable;
+        DDMessageTitled(text, nullptr);
         return false;
     }
     gPictureFolder[slot] = folder;
@@ -75,6 +107,30 @@ bool UsePlayerPicture(platform::Window* window, const std::string& path, int32_t
     if (gGame.screen == GameScreen::Title) RedrawAndPresent(window);
     return true;
 }
+
+}  // namespace
+
+bool UsePlayerPicture(platform::Window* window, const std::string& path, int32_t slot) {
+    if (slot < 0 || slot >= kPuzzleSlots) slot = kStartSlot;
+    if (gImporting) {
+        // Dropped while another picture is being made: made next, in its place.
+        gWaitingPicture = path;
+        gWaitingSlot = slot;
+        return false;
+    }
+    gImporting = true;
+    bool made = MakeOne(window, path, slot);
+    while (!gWaitingPicture.empty() && !platform::IsWindowDestroyed(window)) {
+        const std::string next = std::move(gWaitingPicture);
+        gWaitingPicture.clear();
+        made = MakeOne(window, next, gWaitingSlot);
+    }
+    gWaitingPicture.clear();
+    gImporting = false;
+    return made;
+}
+
+bool PlayerPictureBeingMade() { return gImporting; }
 
 void RecoverPlayerPicture() {
     const std::string folder = platform::PlayerDataFolder();
@@ -98,3 +154,6 @@ std::string PuzzlePictureName(const char* name) { return SlotPictureName(kStartS
 void ForgetPlayerPicture() {
     for (std::string& folder : gPictureFolder) folder.clear();
 }
+
+const char kTextPlayerPictureDamaged[] =
+    "This picture file is damaged or cut short!\nUse a complete PNG, JPEG or BMP picture.";

@@ -78,9 +78,9 @@ struct AxisShares {
 
 class ResamplingSink : public RowSink {
 public:
-    ResamplingSink(int32_t width, int32_t height, double cpuSeconds)
+    ResamplingSink(int32_t width, int32_t height, double cpuSeconds, const std::atomic<bool>* stop)
         : targetW_(width), targetH_(height), cpuLimit_(static_cast<std::clock_t>(cpuSeconds * CLOCKS_PER_SEC)),
-          start_(std::clock()) {}
+          start_(std::clock()), stop_(stop) {}
 
     int Begin(int32_t width, int32_t height, int orientation) override {
         storedW_ = width;
@@ -151,7 +151,11 @@ public:
         }
     }
 
-    bool Continue() override { return std::clock() - start_ <= cpuLimit_; }
+    bool Continue() override {
+        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) stopped_ = true;
+        return !stopped_ && std::clock() - start_ <= cpuLimit_;
+    }
+    bool stopped() const { return stopped_; }
 
     // The result and its reduced copy, upright. The small one averages whole blocks of the
     // result, which is the same as averaging the part over its own larger pixels.
@@ -188,6 +192,8 @@ private:
 
     int32_t targetW_, targetH_;
     std::clock_t cpuLimit_, start_;
+    const std::atomic<bool>* stop_;
+    bool stopped_ = false;
     int32_t storedW_ = 0, storedH_ = 0;
     int orientation_ = 1;
     int eighths_ = 8;
@@ -212,9 +218,16 @@ PartRect CentredPart(int64_t w, int64_t h, int64_t shapeWidth, int64_t shapeHeig
 }
 
 bool ReadBoardPictures(const std::string& path, int32_t width, int32_t height, int32_t reduction, double cpuSeconds,
-                       RgbImage* picture, RgbImage* small, std::string* error, PictureFault* fault) {
-    ResamplingSink sink(width, height, cpuSeconds);
-    if (!StreamPictureFile(path, &sink, error, fault)) return false;
+                       RgbImage* picture, RgbImage* small, std::string* error, PictureFault* fault,
+                       const std::atomic<bool>* stop) {
+    ResamplingSink sink(width, height, cpuSeconds, stop);
+    if (!StreamPictureFile(path, &sink, error, fault)) {
+        if (sink.stopped()) {
+            *error = "the reading was stopped";
+            *fault = PictureFault::kStopped;
+        }
+        return false;
+    }
     if (!sink.Take(reduction, picture, small)) {
         *error = "not enough memory for a picture this large";
         *fault = PictureFault::kTooCostly;

@@ -62,7 +62,7 @@ bool WriteDurably(const fs::path& path, const std::vector<uint8_t>& bytes, std::
 bool RemoveIfThere(const fs::path& path, std::string* error) {
     std::error_code failure;
     fs::remove(path, failure);
-    if (failure && failure != std::errc::no_such_file_or_directory) {
+    if (failure && failure != std::errc::no_such_file_or_directory && failure != std::errc::not_a_directory) {
         *error = "cannot remove " + path.string() + ": " + failure.message();
         return false;
     }
@@ -72,7 +72,7 @@ bool RemoveIfThere(const fs::path& path, std::string* error) {
 bool Exists(const fs::path& path, bool* there, std::string* error) {
     std::error_code failure;
     const fs::file_status status = fs::symlink_status(path, failure);
-    if (failure && failure != std::errc::no_such_file_or_directory) {
+    if (failure && failure != std::errc::no_such_file_or_directory && failure != std::errc::not_a_directory) {
         *error = "cannot look at " + path.string() + ": " + failure.message();
         return false;
     }

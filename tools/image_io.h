@@ -53,6 +53,7 @@ enum class PictureFault {
     kTooLarge,     // more than 16384 pixels a side, or empty
     kTooCostly,    // would need more memory or time than a picture may take
     kCannotRead,   // the file itself could not be read (a folder, a failing disk)
+    kStopped,      // the caller asked the reading to stop
 };
 
 // Where a streaming reader puts a picture: told its size before any pixel, then given every

@@ -32,7 +32,7 @@ bool Refuse(bool* inputRefused, bool byInput, std::string* error, const std::str
 
 bool MakePuzzleFiles(const std::string& inputPath, const std::string& folder, std::string* error,
                      bool* inputRefused, const std::string& pictureName, const std::string& thumbnailName,
-                     PictureFault* fault) {
+                     PictureFault* fault, const std::atomic<bool>* stop) {
     if (fault != nullptr) *fault = PictureFault::kNone;
     const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
     std::string why;
@@ -42,7 +42,7 @@ bool MakePuzzleFiles(const std::string& inputPath, const std::string& folder, st
     RgbImage puzzle, thumbnail;
     PictureFault readFault = PictureFault::kNone;
     if (!ReadBoardPictures(inputPath, kPuzzleWidth, kPuzzleHeight, kPuzzleWidth / kThumbnailWidth, kMostReadingSeconds,
-                           &puzzle, &thumbnail, &why, &readFault)) {
+                           &puzzle, &thumbnail, &why, &readFault, stop)) {
         if (fault != nullptr) *fault = readFault;
         return Refuse(inputRefused, true, error, inputPath + ": " + why);
     }

@@ -2,6 +2,7 @@
 // the packer's puzzle command and for the game's own picture choice.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "tools/image_io.h"
@@ -23,7 +24,8 @@ inline constexpr int kThumbnailWidth = 96, kThumbnailHeight = 120;
 // processor time; `fault` (when given) says what kind of problem a refused picture has.
 bool MakePuzzleFiles(const std::string& inputPath, const std::string& folder, std::string* error,
                      bool* inputRefused = nullptr, const std::string& pictureName = kPuzzlePictureName,
-                     const std::string& thumbnailName = kPuzzleThumbnailName, PictureFault* fault = nullptr);
+                     const std::string& thumbnailName = kPuzzleThumbnailName, PictureFault* fault = nullptr,
+                     const std::atomic<bool>* stop = nullptr);
 
 // Undoes an import into `folder` that a kill or a power loss interrupted, so that the folder
 // holds the old pair again, and removes what imports left there. Run before the pair is read.

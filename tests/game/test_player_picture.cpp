@@ -102,12 +102,22 @@ TEST_F(PlayerPictureTest, AFileThatCannotBeUsedSaysSoAndChangesNothing) {
     };
     dir.Write("words.png", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     dir.Write("empty.bmp", {});
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(FlatImage(40, 50, kPlayerColour), &png, &error)) << error;
+    png.resize(png.size() - 20);  // the end of the pixel data and the end chunk gone
+    dir.Write("cut.png", png);
+    std::vector<uint8_t> bmp = EncodeBmp(FlatImage(40, 50, kPlayerColour));
+    bmp.resize(bmp.size() / 2);
+    dir.Write("cut.bmp", bmp);
     std::filesystem::create_directory(dir.File("folder.png"));
     const Case cases[] = {
         {"no such file", dir.File("missing.png"), kTextPlayerPictureUnreadable},
         {"not a picture", dir.File("words.png"), kTextPlayerPictureUnreadable},
         {"an empty file", dir.File("empty.bmp"), kTextPlayerPictureUnreadable},
         {"a folder", dir.File("folder.png"), kTextPlayerPictureUnreadable},
+        {"a PNG cut short", dir.File("cut.png"), kTextPlayerPictureDamaged},
+        {"a BMP cut short", dir.File("cut.bmp"), kTextPlayerPictureDamaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +135,33 @@ TEST_F(PlayerPictureTest, AFileThatCannotBeUsedSaysSoAndChangesNothing) {
         EXPECT_EQ(ClientPixel(65, 10) == kPlayerColour.Word(), false);
         platform::DestroyWindow(window);
     }
+}
+
+// The picture is made while the window's messages are taken: a picture dropped meanwhile is made
+// once the first is done, before the call returns.
+TEST_F(PlayerPictureTest, APictureDroppedWhileOneIsBeingMadeIsMadeNext) {
+    Create();
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(FlatImage(40, 50, Colour{200, 40, 40}), &png, &error)) << error;
+    dir.Write("first.png", png);
+    ASSERT_TRUE(platform::PostDroppedFile(window, WritePng("second.png")));
+    EXPECT_TRUE(UsePlayerPicture(window, dir.File("first.png")));
+    EXPECT_TRUE(testing_support::MessageTexts().empty());
+    EXPECT_FALSE(PlayerPictureBeingMade());
+    EXPECT_EQ(ClientPixel(251, 101), kPlayerColour.Word());
+}
+
+// A close while the picture is being made is answered then: the window goes, no box is shown,
+// and the folder holds no pair or a whole one.
+TEST_F(PlayerPictureTest, ACloseWhileThePictureIsBeingMadeEndsIt) {
+    Create();
+    ASSERT_TRUE(platform::PostMessage(window, WM_CLOSE, 0, 0));
+    UsePlayerPicture(window, WritePng("mine.png"));
+    EXPECT_TRUE(platform::IsWindowDestroyed(window));
+    EXPECT_TRUE(testing_support::MessageTexts().empty());
+    EXPECT_EQ(std::filesystem::exists(PlayerFile("16_02_puzzle10.mmm")),
+              std::filesystem::exists(PlayerFile("16_02_puzzle180.mmm")));
 }
 
 TEST_F(PlayerPictureTest, AFolderThatCannotBeWrittenSaysSoAndChangesNothing) {
