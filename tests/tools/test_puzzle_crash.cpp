@@ -98,19 +98,32 @@ protected:
         ASSERT_NE(oldPair_, newPair_);
     }
 
+    // What one run of the packer said it did: wrote the pair, refused or failed, or nothing (it
+    // was killed, or died at its start or its end when the injection hit the C++ runtime or a
+    // sanitizer's own calls).
+    enum class Said { kWrote, kFailed, kNothing };
+
     // Runs one import of new.png into `folder` under strace with the injection at call `when`;
     // false when the run got past its last call of that kind without the injection.
-    bool RunInjected(const std::string& folder, const Injection& injection, int when, int* status, bool* killed) {
-        const std::string log = work_.File("strace.log");
+    bool RunInjected(const std::string& folder, const Injection& injection, int when, Said* said) {
+        const std::string log = work_.File("strace.log"), out = work_.File("out"), err = work_.File("err");
         std::ostringstream command;
         command << "ASAN_OPTIONS=detect_leaks=0 strace -f -o " << log << " -e trace=" << injection.syscall
                 << " -e inject=" << injection.syscall << ":" << injection.action << ":when=" << when
-                << " ./kamorin-pack puzzle " << work_.File("new.png") << " " << folder << " >/dev/null 2>&1";
+                << " ./kamorin-pack puzzle " << work_.File("new.png") << " " << folder << " >" << out << " 2>" << err;
         const int result = std::system(command.str().c_str());
-        *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
         const std::string trace = Slurp(log);
-        *killed = trace.find("killed by SIGKILL") != std::string::npos;
-        return trace.find("INJECTED") != std::string::npos || *killed;
+        const bool killed = trace.find("killed by SIGKILL") != std::string::npos;
+        if (killed) {
+            *said = Said::kNothing;
+        } else if (Slurp(out).find("kamorin-pack: wrote the puzzle picture") != std::string::npos) {
+            *said = Said::kWrote;
+        } else if (WIFEXITED(result) && WEXITSTATUS(result) != 0 && Slurp(err).find("kamorin-pack: ") == 0) {
+            *said = Said::kFailed;
+        } else {
+            *said = Said::kNothing;
+        }
+        return trace.find("INJECTED") != std::string::npos || killed;
     }
 
     TempDir work_;
@@ -124,6 +137,7 @@ TEST_F(PuzzleCrash, EveryCallFailedOrKilledLeavesOnePairAndAFailureChangesNothin
     };
     int points = 0;
     std::map<std::string, int> perCall;
+    int saidWrote = 0, saidFailed = 0, saidNothing = 0;
     for (bool withOldPair : {true, false}) {
         const Folder before = withOldPair ? oldPair_ : Folder{};
         for (const Injection& kind : injections) {
@@ -138,27 +152,27 @@ TEST_F(PuzzleCrash, EveryCallFailedOrKilledLeavesOnePairAndAFailureChangesNothin
                     for (const auto& [name, bytes] : before) {
                         std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
                     }
-                    int status = 0;
-                    bool killed = false;
-                    if (!RunInjected(folder, injection, when, &status, &killed)) {
-                        ASSERT_EQ(status, 0);
+                    Said said = Said::kNothing;
+                    if (!RunInjected(folder, injection, when, &said)) {
+                        ASSERT_EQ(static_cast<int>(said), static_cast<int>(Said::kWrote));
                         EXPECT_EQ(ReadFolder(folder), newPair_) << Names(ReadFolder(folder));
                         break;
                     }
                     ++points;
                     ++perCall[std::string(syscall) + (kind.kill ? " kill" : " EIO")];
-                    const Folder after = ReadFolder(folder);
-                    if (!killed) {
-                        // What the packer said is what happened, before any recovery.
-                        EXPECT_EQ(PairOf(after), status == 0 ? newPair_ : before) << "exit " << status;
+                    ++(said == Said::kWrote ? saidWrote : said == Said::kFailed ? saidFailed : saidNothing);
+                    // What the packer said is what happened, before any recovery.
+                    if (said != Said::kNothing) {
+                        EXPECT_EQ(PairOf(ReadFolder(folder)), said == Said::kWrote ? newPair_ : before)
+                            << (said == Said::kWrote ? "said it wrote" : "said it failed");
                     }
                     std::string error;
                     ASSERT_TRUE(RecoverPuzzleFiles(folder, &error)) << error;
                     const Folder recovered = ReadFolder(folder);
-                    if (killed) {
+                    if (said == Said::kNothing) {
                         EXPECT_TRUE(recovered == before || recovered == newPair_) << Names(recovered);
                     } else {
-                        EXPECT_EQ(recovered, status == 0 ? newPair_ : before) << Names(recovered);
+                        EXPECT_EQ(recovered, said == Said::kWrote ? newPair_ : before) << Names(recovered);
                     }
                 }
             }
@@ -166,7 +180,7 @@ TEST_F(PuzzleCrash, EveryCallFailedOrKilledLeavesOnePairAndAFailureChangesNothin
     }
     std::printf("[ injection points ] %d:", points);
     for (const auto& [call, count] : perCall) std::printf(" %s %d,", call.c_str(), count);
-    std::printf("\n");
+    std::printf(" said it wrote %d, said it failed %d, killed or said nothing %d\n", saidWrote, saidFailed, saidNothing);
 }
 
 }  // namespace
