@@ -25,3 +25,4 @@ const char kTextFontFace[] = "MS ゴシック";
 const char kTextPictureSize[] = "パズルの画像の大きさに対応していません！";
 const char kTextPlayerPictureUnreadable[] = "この画像ファイルは読み込みできません！\nPNG、JPEG、BMPの画像を使って下さい。";
 const char kTextPlayerPictureNotSaved[] = "画像を保存できません！";
+const char kTextPlayerPictureDamaged[] = "この画像ファイルは壊れているか、途中で切れています！\n別の画像を使って下さい。";

@@ -22,3 +22,4 @@ extern const char kTextPictureSize[];    // パズルの画像の大きさに対
 // The player's own picture (dropped on the title screen or named on the command line).
 extern const char kTextPlayerPictureUnreadable[];  // この画像ファイルは読み込みできません！\nPNG、JPEG、BMPの画像を使って下さい。
 extern const char kTextPlayerPictureNotSaved[];    // 画像を保存できません！
+extern const char kTextPlayerPictureDamaged[];     // この画像ファイルは壊れているか、途中で切れています！\n別の画像を使って下さい。

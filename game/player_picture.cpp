@@ -154,6 +154,3 @@ std::string PuzzlePictureName(const char* name) { return SlotPictureName(kStartS
 void ForgetPlayerPicture() {
     for (std::string& folder : gPictureFolder) folder.clear();
 }
-
-const char kTextPlayerPictureDamaged[] =
-    "This picture file is damaged or cut short!\nUse a complete PNG, JPEG or BMP picture.";

@@ -19,9 +19,6 @@
 // when the picture became the slot's puzzle.
 bool UsePlayerPicture(platform::Window* window, const std::string& path, int32_t slot = 1);
 
-// The box's text for a picture that is a PNG, JPEG or BMP but damaged or cut short.
-extern const char kTextPlayerPictureDamaged[];
-
 // True while a player's picture is being made; clicks and keys go unanswered meanwhile, so that
 // no game starts from a puzzle that is being replaced.
 bool PlayerPictureBeingMade();
