@@ -57,7 +57,7 @@ asan: deps-test
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_counters_tabular=true; done
-	@for s in idle present memory; do bash bench/$$s.sh $(BUILD) || exit 1; done
+	@for s in idle present memory import; do bash bench/$$s.sh $(BUILD) || exit 1; done
 
 # libFuzzer targets, with clang (not part of `make test`): make fuzz, then run build-fuzz/fuzz_*.
 fuzz: deps-test
