@@ -126,23 +126,42 @@ public:
         int32_t rowBegin, rowEnd;
         if (!rows_.Of(y, &rowBegin, &rowEnd)) return;
         std::fill(row_.begin(), row_.end(), 0.0f);
-        // Only the pixels inside the part's columns.
+        // Only the pixels inside the part's columns: delivered pixel x has the shares
+        // [first[x - base], first[x - base + 1]).
+        const int64_t columnsEnd = columns_.base + static_cast<int64_t>(columns_.first.size()) - 1;
         int32_t i = 0;
         if (first < columns_.base) i = (columns_.base - first + step - 1) / step;
-        for (int64_t x = first + int64_t{i} * step; i < count; ++i, x += step) {
-            int32_t begin, end;
-            if (!columns_.Of(x, &begin, &end)) {
-                if (x >= columns_.base) break;
-                continue;
-            }
+        const AxisShares::Share* shares = columns_.shares.data();
+        float* row = row_.data();
+        // The sums of the result pixel being filled stay in registers until the next one begins
+        // (the targets only grow along a row).
+        int32_t target = -1;
+        float sumR = 0, sumG = 0, sumB = 0;
+        for (int64_t x = first + int64_t{i} * step; i < count && x < columnsEnd; ++i, x += step) {
+            const int32_t* at = &columns_.first[static_cast<size_t>(x - columns_.base)];
             const float r = rgb[i * 3], g = rgb[i * 3 + 1], b = rgb[i * 3 + 2];
-            for (int32_t s = begin; s < end; ++s) {
-                float* out = &row_[static_cast<size_t>(columns_.shares[s].target) * 3];
-                const float w = columns_.shares[s].weight;
-                out[0] += w * r;
-                out[1] += w * g;
-                out[2] += w * b;
+            for (int32_t s = at[0]; s < at[1]; ++s) {
+                if (shares[s].target != target) {
+                    if (target >= 0) {
+                        float* out = row + static_cast<size_t>(target) * 3;
+                        out[0] += sumR;
+                        out[1] += sumG;
+                        out[2] += sumB;
+                    }
+                    target = shares[s].target;
+                    sumR = sumG = sumB = 0;
+                }
+                const float w = shares[s].weight;
+                sumR += w * r;
+                sumG += w * g;
+                sumB += w * b;
             }
+        }
+        if (target >= 0) {
+            float* out = row + static_cast<size_t>(target) * 3;
+            out[0] += sumR;
+            out[1] += sumG;
+            out[2] += sumB;
         }
         for (int32_t s = rowBegin; s < rowEnd; ++s) {
             float* sums = &sums_[static_cast<size_t>(rows_.shares[s].target) * outW_ * 3];
