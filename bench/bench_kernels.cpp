@@ -16,6 +16,7 @@
 
 #include "assets/picture_file.h"
 #include "engine/display/display_setup.h"
+#include "engine/display/surface_changes.h"
 #include "engine/display/surfaces.h"
 #include "engine/render/kernel_rows.h"
 #include "engine/render/kernels.h"
@@ -242,8 +243,19 @@ const Contender kContenders[] = {
      true},
     {"DDBltDibPixels", [](EngineSet& e, PeerSet&, Size) { DDBltDibPixels(e.dest, &e.picture, 0, 0, nullptr, 0); },
      true},
-    {"DDWorkToBack 32", [](EngineSet& e, PeerSet&, Size) { DDWorkToBack(e.context); }, true},
-    {"DDWorkToBack 16", [](EngineSet& e, PeerSet&, Size) { DDWorkToBack(e.context16); }, true},
+    // The whole conversion, as after a frame that may have written anywhere.
+    {"DDWorkToBack 32",
+     [](EngineSet& e, PeerSet&, Size) {
+         DDNoteSurfaceWritten(&e.context->work, nullptr);
+         DDWorkToBack(e.context);
+     },
+     true},
+    {"DDWorkToBack 16",
+     [](EngineSet& e, PeerSet&, Size) {
+         DDNoteSurfaceWritten(&e.context16->work, nullptr);
+         DDWorkToBack(e.context16);
+     },
+     true},
     // pixman
     {"pixman SRC",
      [](EngineSet&, PeerSet& p, Size s) {

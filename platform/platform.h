@@ -358,6 +358,8 @@ void ReleaseSurface(Surface* surface);
 // the surface, and its device contexts, count as every row). Surfaces never told are looked at
 // whole.
 void NoteRowsWritten(Surface* surface, int32_t top, int32_t bottom);
+// The same for one rectangle of the surface: only its pixels are looked at.
+void NoteRectWritten(Surface* surface, const Rect& rect);
 
 Result CreateClipper(Display* display, uint32_t flags, Clipper** out);
 Result ClipperSetWindow(Clipper* clipper, uint32_t flags, Window* window);

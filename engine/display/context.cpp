@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/display/display_setup.h"
+#include "engine/display/surface_changes.h"
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
 
@@ -35,6 +36,7 @@ void DDDestroyContext(DDContext* context) {
     // What the context itself owns, if the program did not take the display down before exit.
     DDReleaseDisplay(context);
     DDRelease(context);
+    DDForgetSurfaceChanges(context);
 }
 
 int32_t DDInitTimer(DDContext* context) {

@@ -3,10 +3,13 @@
 // release, and the message naming a display error.
 #include "engine/display/surfaces.h"
 
+#include "engine/display/surface_changes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "engine/display/surface_changes.h"
 #include "engine/texts.h"
 
 namespace {
@@ -43,6 +46,7 @@ void BecomeAlpha(DDSurface* surface, uint32_t* pixels) {
     surface->alphaPixels = pixels;
     surface->bitsPerPixel = 32;
     surface->kind = DD_KIND_ALPHA;
+    DDNoteSurfaceWritten(surface, nullptr);
 }
 
 // Both creation paths end with one pass of the message pump.
@@ -230,6 +234,7 @@ int32_t DDConvertAllToAlpha(DDContext* context) {
 
 int32_t DDReleaseSurface(DDSurface* surface) {
     if (surface == nullptr) return 1;
+    DDNoteSurfaceWritten(surface, nullptr);
     if (surface->ddSurface != nullptr) {
         platform::ReleaseSurface(surface->ddSurface);  // a lock or device context ends with it
         surface->ddSurface = nullptr;
@@ -286,11 +291,14 @@ void* DDGetSurfaceDC(DDSurface* surface, platform::DeviceContext** dcOut, int32_
         void* pixels = nullptr;
         platform::LockSurface(surface->ddSurface, DDLOCK_WAIT, &pixels);  // a failed lock leaves null
         surface->lockedPixels = pixels;
+        // Whoever holds the lock may write anywhere.
+        if (pixels != nullptr) DDNoteSurfaceWritten(surface, nullptr);
     }
     if (dcOut != nullptr && surface->dc == nullptr) {
         platform::DeviceContext* dc = nullptr;
         Result code = platform::GetSurfaceDC(surface->ddSurface, &dc);
         surface->dc = (code == DD_OK) ? dc : nullptr;
+        if (code == DD_OK) DDNoteSurfaceWritten(surface, nullptr);
         DDReportError("DDGetSurfaceDC getDC", code);
         if (code != DD_OK) return nullptr;
     }
@@ -305,6 +313,7 @@ void* DDGetSurfaceDC(DDSurface* surface, platform::DeviceContext** dcOut, int32_
 int32_t DDReleaseSurfaceDC(DDSurface* surface) {
     if (surface == nullptr) return 1;
     if (surface->dc != nullptr) {
+        DDNoteSurfaceWritten(surface, nullptr);  // text drawn through it since
         if (platform::ReleaseSurfaceDC(surface->ddSurface, surface->dc) != DD_OK) return 0;
         surface->dc = nullptr;
     }

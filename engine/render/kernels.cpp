@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "assets/dib.h"
+#include "engine/display/surface_changes.h"
 #include "engine/display/surfaces.h"
 #include "engine/render/clip.h"
 #include "engine/render/kernel_rows.h"
@@ -25,6 +26,13 @@ int32_t RowsAsRuns(int32_t& width, int32_t rows, bool wholeRows) {
         return 1;
     }
     return rows;
+}
+
+// The parts of a draw that still have to be written (see surface_changes.h); reused, as the
+// engine draws on one thread at a time.
+std::vector<DDRect>& Parts() {
+    thread_local std::vector<DDRect> parts;
+    return parts;
 }
 
 }  // namespace
@@ -53,23 +61,30 @@ int32_t DDBltPixels(DDSurface* source, int32_t level, DDSurface* dest, int32_t x
 
     const int32_t sourceStride = DDStride32(source->width);
     const int32_t destStride = DDStride32(dest->width);
-    const uint32_t* s = sourcePixels + static_cast<int64_t>(r.top) * sourceStride + r.left;
-    uint32_t* d = destPixels + static_cast<int64_t>(y) * destStride + x;
 
     // A copy within one surface onto a spot a few pixels to the right of its source reads pixels
     // it has just written; the wide loops would read them before writing, so that case goes one
     // pixel at a time, in the order the walk defines.
     const DDRowKernels* rows = &DDActiveRowKernels();
-    int64_t shift = d - s;
+    const int64_t shift = (static_cast<int64_t>(y) * destStride + x) - (static_cast<int64_t>(r.top) * sourceStride + r.left);
     if (sourcePixels == destPixels && shift > 0 && shift < 16) rows = &kDDRowKernelsScalar;
 
-    const bool wholeRows = width == sourceStride && width == destStride;
-    const int32_t runs = RowsAsRuns(width, height, wholeRows);
-    for (int32_t j = 0; j < runs; ++j, s += sourceStride, d += destStride) {
-        if (level == 256) {
-            rows->copyKeyed(d, s, width, orMask, key);
-        } else {
-            rows->blendKeyed(d, s, width, orMask, key, level);
+    const uint64_t label = level == 256 && orMask == 0 ? DDCopyLabel(source, dest, x, y, r) : 0;
+    std::vector<DDRect>& parts = Parts();
+    DDClaimDraw(dest, DDRect{x, y, x + width, y + height}, label, &parts);
+    for (const DDRect& part : parts) {
+        int32_t partWidth = part.right - part.left;
+        const uint32_t* s = sourcePixels + static_cast<int64_t>(r.top + part.top - y) * sourceStride + r.left +
+                            (part.left - x);
+        uint32_t* d = destPixels + static_cast<int64_t>(part.top) * destStride + part.left;
+        const bool wholeRows = partWidth == sourceStride && partWidth == destStride;
+        const int32_t runs = RowsAsRuns(partWidth, part.bottom - part.top, wholeRows);
+        for (int32_t j = 0; j < runs; ++j, s += sourceStride, d += destStride) {
+            if (level == 256) {
+                rows->copyKeyed(d, s, partWidth, orMask, key);
+            } else {
+                rows->blendKeyed(d, s, partWidth, orMask, key, level);
+            }
         }
     }
     return 1;
@@ -87,6 +102,7 @@ int32_t DDFillPixels(DDSurface* dest, uint32_t color, const DDRect* rect, int32_
     const DDRowKernels& rows = DDActiveRowKernels();
 
     if (dest->bitsPerPixel == 16) {  // the colour is already 5-6-5; the level does not apply
+        DDNoteSurfaceWritten(dest, &r);
         const int32_t stride = DDStride16(dest->width);
         uint16_t* d = static_cast<uint16_t*>(pixels) + static_cast<int64_t>(r.top) * stride + r.left;
         const int32_t runs = RowsAsRuns(width, r.bottom - r.top, width == stride);
@@ -97,13 +113,18 @@ int32_t DDFillPixels(DDSurface* dest, uint32_t color, const DDRect* rect, int32_
     if (level == 0) return 1;
     const uint32_t word = color | 0xFF000000u;
     const int32_t stride = DDStride32(dest->width);
-    uint32_t* d = static_cast<uint32_t*>(pixels) + static_cast<int64_t>(r.top) * stride + r.left;
-    const int32_t runs = RowsAsRuns(width, r.bottom - r.top, width == stride);
-    for (int32_t j = 0; j < runs; ++j, d += stride) {
-        if (level == 256) {
-            rows.fill32(d, width, word);
-        } else {
-            rows.blendFill32(d, width, word, level);
+    std::vector<DDRect>& parts = Parts();
+    DDClaimDraw(dest, r, level == 256 ? DDFillLabel(word) : 0, &parts);
+    for (const DDRect& part : parts) {
+        int32_t partWidth = part.right - part.left;
+        uint32_t* d = static_cast<uint32_t*>(pixels) + static_cast<int64_t>(part.top) * stride + part.left;
+        const int32_t runs = RowsAsRuns(partWidth, part.bottom - part.top, partWidth == stride);
+        for (int32_t j = 0; j < runs; ++j, d += stride) {
+            if (level == 256) {
+                rows.fill32(d, partWidth, word);
+            } else {
+                rows.blendFill32(d, partWidth, word, level);
+            }
         }
     }
     return 1;
@@ -114,12 +135,18 @@ int32_t DDClearPixels(DDSurface* dest, uint32_t color, const DDRect* rect) {
     auto* pixels = static_cast<uint32_t*>(DDSurfacePixels(dest));
     if (pixels == nullptr) return 0;
     DDRect r = rect != nullptr ? *rect : DDWholeRect(dest);
-    int32_t width = r.right - r.left;
+    if (r.right <= r.left || r.bottom <= r.top) return 1;
     const int32_t stride = DDStride32(dest->width);
     const DDRowKernels& rows = DDActiveRowKernels();
-    uint32_t* d = pixels + static_cast<int64_t>(r.top) * stride + r.left;
-    const int32_t runs = r.bottom > r.top ? RowsAsRuns(width, r.bottom - r.top, width == stride) : 0;
-    for (int32_t j = 0; j < runs; ++j, d += stride) rows.fill32(d, width, color & 0x00FFFFFFu);
+    const uint32_t word = color & 0x00FFFFFFu;
+    std::vector<DDRect>& parts = Parts();
+    DDClaimDraw(dest, r, DDFillLabel(word), &parts);
+    for (const DDRect& part : parts) {
+        int32_t partWidth = part.right - part.left;
+        uint32_t* d = pixels + static_cast<int64_t>(part.top) * stride + part.left;
+        const int32_t runs = RowsAsRuns(partWidth, part.bottom - part.top, partWidth == stride);
+        for (int32_t j = 0; j < runs; ++j, d += stride) rows.fill32(d, partWidth, word);
+    }
     return 1;
 }
 
@@ -141,6 +168,8 @@ int32_t DDBltDibPixels(DDSurface* dest, const Dib* dib, int32_t x, int32_t y, co
     const int32_t width = r.right - r.left;
     const int32_t stride = DDStride32(dest->width);
     const DDRowKernels& rows = DDActiveRowKernels();
+    const DDRect written{x, y, x + width, y + (r.bottom - r.top)};
+    DDNoteSurfaceWritten(dest, &written);
     uint32_t* d = pixels + static_cast<int64_t>(y) * stride + x;
     for (int64_t row = r.top; row < r.bottom; ++row, d += stride) {
         rows.dibRow(d, dib->bits + row * dibWidth * 3 + left * 3, width, half);
@@ -154,6 +183,9 @@ int32_t DDWorkToBack(DDContext* context) {
     DDSurface* back = &context->back;
     if (work->bitsPerPixel != 32) return 0;
     if (back->bitsPerPixel != 16 && back->bitsPerPixel != 32) return 1;
+    // Asked before the back surface is locked, which counts as a write of its own.
+    std::vector<DDRect>& changed = Parts();
+    const bool onlyChanged = DDTakeWorkChanges(context, &changed);
     const auto* source = static_cast<const uint32_t*>(DDSurfacePixels(work));
     void* destPixels = DDSurfacePixels(back);
     if (source == nullptr || destPixels == nullptr) return 0;
@@ -162,14 +194,38 @@ int32_t DDWorkToBack(DDContext* context) {
     const int32_t sourceStride = DDStride32(work->width);
     const int32_t height = std::min(work->height, back->height);
     if (height <= 0 || sourceStride <= 0) return 1;
+    const int32_t destStride = back->bitsPerPixel == 32 ? DDStride32(back->width) : DDStride16(back->width);
+    const int32_t width = std::min(sourceStride, destStride);
+    const DDRowKernels& rows = DDActiveRowKernels();
+
+    if (onlyChanged) {
+        // The back surface holds the last conversion: only the tiles written since differ from it.
+        for (const DDRect& part : changed) {
+            const int32_t left = part.left, right = std::min(part.right, width);
+            const int32_t bottom = std::min(part.bottom, height);
+            if (left >= right || part.top >= bottom) continue;
+            for (int32_t y = part.top; y < bottom; ++y) {
+                const uint32_t* from = source + static_cast<int64_t>(y) * sourceStride + left;
+                if (back->bitsPerPixel == 32) {
+                    std::memcpy(static_cast<uint32_t*>(destPixels) + static_cast<int64_t>(y) * destStride + left, from,
+                                static_cast<size_t>(right - left) * 4);
+                } else {
+                    rows.to565(static_cast<uint16_t*>(destPixels) + static_cast<int64_t>(y) * destStride + left, from,
+                               right - left);
+                }
+            }
+            platform::NoteRectWritten(back->ddSurface, platform::Rect{left, part.top, right, bottom});
+        }
+        DDNoteBackHoldsWork(context);
+        return 1;
+    }
+
     if (back->bitsPerPixel == 32) {
-        // Row by row, and only the rows that differ: from one frame to the next most of the
-        // picture stays as it was, and reading both rows costs less than writing one.
+        // Row by row, and only the rows that differ: reading both rows costs less than writing one.
         // The platform is told which rows changed, so that the copy onto the screen looks only
         // at those.
         auto* dest = static_cast<uint32_t*>(destPixels);
-        const int32_t destStride = DDStride32(back->width);
-        const size_t rowBytes = static_cast<size_t>(std::min(sourceStride, destStride)) * 4;
+        const size_t rowBytes = static_cast<size_t>(width) * 4;
         int32_t top = height, bottom = 0;
         for (int32_t y = 0; y < height; ++y) {
             const uint32_t* from = source + static_cast<int64_t>(y) * sourceStride;
@@ -180,15 +236,15 @@ int32_t DDWorkToBack(DDContext* context) {
             bottom = y + 1;
         }
         platform::NoteRowsWritten(back->ddSurface, top, bottom);
+        DDNoteBackHoldsWork(context);
         return 1;
     }
     auto* dest = static_cast<uint16_t*>(destPixels);
-    const int32_t destStride = DDStride16(back->width);
-    int32_t width = std::min(sourceStride, destStride);
-    const DDRowKernels& rows = DDActiveRowKernels();
-    const int32_t runs = RowsAsRuns(width, height, width == sourceStride && width == destStride);
-    for (int32_t j = 0; j < runs; ++j, source += sourceStride, dest += destStride) rows.to565(dest, source, width);
+    int32_t runWidth = width;
+    const int32_t runs = RowsAsRuns(runWidth, height, width == sourceStride && width == destStride);
+    for (int32_t j = 0; j < runs; ++j, source += sourceStride, dest += destStride) rows.to565(dest, source, runWidth);
     platform::NoteRowsWritten(back->ddSurface, 0, height);
+    DDNoteBackHoldsWork(context);
     return 1;
 }
 

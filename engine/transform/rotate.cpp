@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/display/surface_changes.h"
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
 #include "engine/transform/stretch.h"
@@ -72,6 +73,7 @@ int32_t DDRotateSurface(DDSurface* source, double angle, DDSurface* target, cons
     const int64_t vLow = -static_cast<int64_t>(qy) * 4096, vHigh = (h - qy - 1) * 4096;
     const int32_t sourceStride = DDStride32(source->width);
     const int32_t targetStride = DDStride32(target->width);
+    DDNoteSurfaceWritten(target, &t);
     const uint32_t* sourceFirst = source->alphaPixels + static_cast<ptrdiff_t>(s.top) * sourceStride + s.left;
     for (int64_t y = ymin; y < ymax; ++y) {
         uint32_t* out = target->alphaPixels + (t.top + y) * targetStride + t.left;

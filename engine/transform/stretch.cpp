@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "engine/display/surface_changes.h"
 #include "engine/display/surfaces.h"
 #include "engine/render/draw_queue.h"
 #include "engine/render/kernel_rows.h"
@@ -44,6 +45,7 @@ int32_t DDStretchPixels(DDSurface* source, int32_t level, DDSurface* dest, const
     uint32_t* first = sourcePixels + static_cast<ptrdiff_t>(s.top) * sourceStride + s.left;
     DDBuildStretchTables(columns, rows, dw, dh, sw, sh, first, sourceStride, mirrorX, mirrorY, 4);
 
+    DDNoteSurfaceWritten(dest, &d);
     const int32_t destStride = DDStride32(dest->width);
     const DDStretchJob job{columns, rows, dw, dh,
                    destPixels + static_cast<ptrdiff_t>(d.top) * destStride + d.left, destStride,

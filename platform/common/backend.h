@@ -95,10 +95,10 @@ struct Surface {
     Rect mirroredSourceRect{0, 0, 0, 0};
     uint64_t lastScreenWrite = 0;  // the count of screen writes after this surface's own last one
     // An off-screen surface: its number, never reused, and for a surface whose writers tell
-    // what they write, the rows written since its last copy onto the screen.
+    // what they write, the rectangles written since its last copy onto the screen.
     uint64_t number = 0;
     bool writesNoted = false;
-    int32_t writtenTop = 0, writtenBottom = 0;
+    std::vector<Rect> written;
 };
 
 struct Display {

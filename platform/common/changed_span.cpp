@@ -1,6 +1,7 @@
 // The changed part of a row about to be copied onto the screen.
 #include "platform/common/changed_span.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace platform::detail {
@@ -25,6 +26,27 @@ void DifferingBytes(const uint8_t* a, const uint8_t* b, int32_t length, int32_t*
     *last = j - 1;
 }
 
+// The first and last pixel of `count` that differ from the first pixel of their block on the
+// screen (blocks of `scale` pixels), one word load each: no call per pixel, so looking costs less
+// than the scaled copy it decides.
+template <typename Pixel>
+bool DifferingBlocks(const uint8_t* source, const uint8_t* onScreen, int32_t count, int32_t scale, int32_t* first,
+                     int32_t* last) {
+    auto at = [](const uint8_t* base, ptrdiff_t index) {
+        Pixel value;
+        std::memcpy(&value, base + index * static_cast<ptrdiff_t>(sizeof(Pixel)), sizeof value);
+        return value;
+    };
+    int32_t x = 0;
+    while (x < count && at(source, x) == at(onScreen, static_cast<ptrdiff_t>(x) * scale)) ++x;
+    if (x == count) return false;
+    int32_t y = count - 1;
+    while (at(source, y) == at(onScreen, static_cast<ptrdiff_t>(y) * scale)) --y;
+    *first = x;
+    *last = y;
+    return true;
+}
+
 }  // namespace
 
 bool ChangedSpan(const uint8_t* source, const uint8_t* onScreen, int32_t count, int32_t bytes, int32_t scale,
@@ -39,6 +61,8 @@ bool ChangedSpan(const uint8_t* source, const uint8_t* onScreen, int32_t count, 
         *last = lastByte / bytes;
         return true;
     }
+    if (bytes == 4) return DifferingBlocks<uint32_t>(source, onScreen, count, scale, first, last);
+    if (bytes == 2) return DifferingBlocks<uint16_t>(source, onScreen, count, scale, first, last);
     const int32_t step = bytes * scale;
     int32_t x = 0;
     while (x < count && std::memcmp(source + x * bytes, onScreen + x * step, static_cast<size_t>(bytes)) == 0) ++x;

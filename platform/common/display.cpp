@@ -71,51 +71,58 @@ uint64_t& ScreenWrites() {
     return count;
 }
 
-// Rows top to bottom (exclusive) of an off-screen surface join those written since its last copy
-// onto the screen.
-void WidenWritten(Surface* surface, int32_t top, int32_t bottom) {
-    top = std::max(top, 0);
-    bottom = std::min(bottom, static_cast<int32_t>(surface->height));
-    if (top >= bottom) return;
-    if (surface->writtenTop >= surface->writtenBottom) {
-        surface->writtenTop = top;
-        surface->writtenBottom = bottom;
+// A rectangle of an off-screen surface joins those written since its last copy onto the screen.
+// A long list becomes the one rectangle around it.
+void AddWritten(Surface* surface, Rect rect) {
+    if (!Intersect(&rect, Rect{0, 0, static_cast<int32_t>(surface->width), static_cast<int32_t>(surface->height)}))
+        return;
+    std::vector<Rect>& written = surface->written;
+    constexpr size_t kMostRects = 32;
+    if (written.size() >= kMostRects) {
+        Rect around = rect;
+        for (const Rect& r : written) {
+            around.left = std::min(around.left, r.left);
+            around.top = std::min(around.top, r.top);
+            around.right = std::max(around.right, r.right);
+            around.bottom = std::max(around.bottom, r.bottom);
+        }
+        written.assign(1, around);
         return;
     }
-    surface->writtenTop = std::min(surface->writtenTop, top);
-    surface->writtenBottom = std::max(surface->writtenBottom, bottom);
+    written.push_back(rect);
 }
 
-void WrittenWhole(Surface* surface) { WidenWritten(surface, 0, static_cast<int32_t>(surface->height)); }
+void WrittenWhole(Surface* surface) {
+    surface->written.assign(1, Rect{0, 0, static_cast<int32_t>(surface->width), static_cast<int32_t>(surface->height)});
+}
+
+// The rectangle around the pixels a copy onto the screen found changed, in the copy's pixels.
+struct ChangedBox {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+};
 
 // A one-to-one copy of w x h pixels onto screen pixels that already show an earlier copy of the
-// same place: of rows firstRow to endRow (the others are known to be the same), only the rows
-// that differ are written, each from its first to its last changed pixel, and only the
-// rectangle around them is shown (nothing when nothing changed).
+// same place: of the pixels in `area` (the others are known to be the same), only the rows that
+// differ are written, each from its first to its last changed pixel, and `box` grows around them.
 void CopyChanged(const uint8_t* from, int32_t fromPitch, uint8_t* at, const detail::ScreenTarget& target, int32_t w,
-                 int32_t h, int32_t firstRow, int32_t endRow, const Rect& visible, Window* window) {
+                 int32_t h, Rect area, ChangedBox* box) {
+    if (!Intersect(&area, Rect{0, 0, w, h})) return;
     const int32_t k = std::max(target.scale, 1);
     const int32_t bytes = static_cast<int32_t>(target.bitsPerPixel / 8);
-    int32_t left = w, right = -1, top = h, bottom = -1;
-    for (int32_t y = std::max(firstRow, 0); y < std::min(endRow, h); ++y) {
-        const uint8_t* row = from + static_cast<ptrdiff_t>(y) * fromPitch;
-        uint8_t* screenRow = at + static_cast<ptrdiff_t>(y) * k * target.pitch;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const uint8_t* row = from + static_cast<ptrdiff_t>(y) * fromPitch + static_cast<ptrdiff_t>(area.left) * bytes;
+        uint8_t* screenRow =
+            at + static_cast<ptrdiff_t>(y) * k * target.pitch + static_cast<ptrdiff_t>(area.left) * k * bytes;
         int32_t first = 0, last = 0;
-        if (!detail::ChangedSpan(row, screenRow, w, bytes, k, &first, &last)) continue;
+        if (!detail::ChangedSpan(row, screenRow, area.right - area.left, bytes, k, &first, &last)) continue;
         detail::CopyScaled(row + static_cast<ptrdiff_t>(first) * bytes, fromPitch,
                            screenRow + static_cast<ptrdiff_t>(first) * k * bytes, target.pitch, last - first + 1, 1,
                            bytes, k);
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
+        box->left = std::min(box->left, area.left + first);
+        box->right = std::max(box->right, area.left + last);
+        box->top = std::min(box->top, y);
+        box->bottom = std::max(box->bottom, y);
     }
-    if (bottom < 0) {
-        detail::EndScreenWrite(window, Rect{0, 0, 0, 0});
-        return;
-    }
-    detail::EndScreenWrite(window, Rect{visible.left + left, visible.top + top, visible.left + right + 1,
-                                        visible.top + bottom + 1});
 }
 
 // A copy or a fill onto the screen, shown at once as one rectangle. Rectangles are in screen
@@ -186,13 +193,27 @@ Result BltToScreen(Surface* dest, const Rect& d, Surface* src, const Rect& s, bo
         dest->mirroredSource = src->number;
         dest->mirroredSourceRect = s;
         if (mirrors) {
-            const int32_t firstRow = sameCopy ? src->writtenTop - sourceTop : 0;
-            const int32_t endRow = sameCopy ? src->writtenBottom - sourceTop : h;
-            src->writtenTop = src->writtenBottom = 0;
-            CopyChanged(from, src->pitch, at, target, w, h, firstRow, endRow, visible, window);
+            ChangedBox box;
+            if (sameCopy) {
+                const int32_t sourceLeft = s.left + visible.left - d.left;
+                for (const Rect& r : src->written) {
+                    CopyChanged(from, src->pitch, at, target, w, h,
+                                Rect{r.left - sourceLeft, r.top - sourceTop, r.right - sourceLeft, r.bottom - sourceTop},
+                                &box);
+                }
+            } else {
+                CopyChanged(from, src->pitch, at, target, w, h, Rect{0, 0, w, h}, &box);
+            }
+            src->written.clear();
+            if (box.bottom < 0) {
+                detail::EndScreenWrite(window, Rect{0, 0, 0, 0});
+            } else {
+                detail::EndScreenWrite(window, Rect{visible.left + box.left, visible.top + box.top,
+                                                    visible.left + box.right + 1, visible.top + box.bottom + 1});
+            }
             return DD_OK;
         }
-        src->writtenTop = src->writtenBottom = 0;
+        src->written.clear();
         detail::CopyScaled(from, src->pitch, at, target.pitch, w, h, bytes, k);
         dest->mirrored = target.generation != 0 ? client : Rect{0, 0, 0, 0};
         dest->mirroredGeneration = target.generation;
@@ -398,7 +419,7 @@ Result Blt(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRec
     const Rect bounds{0, 0, static_cast<int32_t>(dest->width), static_cast<int32_t>(dest->height)};
     Rect visible = d;
     if (!Intersect(&visible, bounds)) return DD_OK;
-    WidenWritten(dest, visible.top, visible.bottom);
+    AddWritten(dest, visible);
     const int32_t fw = full.right - full.left, fh = full.bottom - full.top;
     const int32_t sw = s.right - s.left, sh = s.bottom - s.top;
     for (int32_t y = visible.top; y < visible.bottom; ++y) {
@@ -426,9 +447,14 @@ Result Blt(Surface* dest, const Rect* destRect, Surface* src, const Rect* srcRec
 }
 
 void NoteRowsWritten(Surface* surface, int32_t top, int32_t bottom) {
+    if (surface == nullptr) return;
+    NoteRectWritten(surface, Rect{0, top, static_cast<int32_t>(surface->width), bottom});
+}
+
+void NoteRectWritten(Surface* surface, const Rect& rect) {
     if (surface == nullptr || surface->primary) return;
     surface->writesNoted = true;
-    WidenWritten(surface, top, bottom);
+    AddWritten(surface, rect);
 }
 
 void ReleaseSurface(Surface* surface) {

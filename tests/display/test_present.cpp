@@ -5,6 +5,7 @@
 
 #include "engine/display/pacing.h"
 #include "engine/display/present.h"
+#include "engine/display/surface_changes.h"
 #include "engine/render/draw_queue.h"
 #include "tests/display/display_fixture.h"
 
@@ -349,7 +350,11 @@ TEST_P(KeptScreenTest, EveryChangedPixelReachesTheScreenAndNothingStaleStays) {
     const int32_t stride = DDStride32(context->work.width);
     int32_t left = L, top = T;
     for (const Frame& frame : Frames()) {
-        for (const Change& c : frame.changes) context->work.alphaPixels[c.y * stride + c.x] ^= c.flip;
+        for (const Change& c : frame.changes) {
+            context->work.alphaPixels[c.y * stride + c.x] ^= c.flip;
+            const DDRect pixel{c.x, c.y, c.x + 1, c.y + 1};
+            DDNoteSurfaceWritten(&context->work, &pixel);  // written past the engine
+        }
         if (frame.before == Before::NewScreen) headless::ReplaceScreen();
         if (frame.before == Before::ShowFails) headless::FailNextShows(1);
         if (frame.before == Before::Move) {
