@@ -196,7 +196,7 @@ void DDClaimDraw(DDSurface* dest, const DDRect& rect, uint64_t label, std::vecto
     parts->clear();
     WorkTiles* tiles = dest != nullptr ? TilesOf(dest) : nullptr;
     if (tiles == nullptr || label == 0) {
-        if (tiles != nullptr) Forget(*tiles, &rect);
+        DDNoteSurfaceWritten(dest, &rect);
         parts->push_back(rect);
         return;
     }
