@@ -1,6 +1,6 @@
 // The real present path on an X server, through the SDL backend: the copy of a 640 x 720 frame
-// onto the window surface (with its black bars when the client area is larger), and whole paced
-// frames as the game presents them during a move.
+// onto the window surface (with its black bars when the client area is larger), and the paced
+// frames of moves as the game draws and presents them.
 //
 //   present_bench copy WIDTH HEIGHT [SCALE]
 //       times the centred copy and the bar fills onto the primary surface, beside memcpy of the
@@ -8,16 +8,15 @@
 //       every pixel of the frame changed before each copy and once with none changed
 //   present_bench pump WIDTH HEIGHT
 //       times one pump of an empty message queue (what the frame wait's spin repeats)
-//   present_bench frames WIDTH HEIGHT [SCALE]
-//       presents moves of five paced frames each (as the game does) and prints the process's CPU
-//       per presented frame and how many frame intervals of a move exceeded one refresh period
-//   present_bench slide WIDTH HEIGHT [SCALE]
-//       the same with the board drawn as the game draws it during a slide: every frame redraws
-//       the panel and the sixteen cells and draws the moving piece a quarter cell further on,
-//       pauses 1 ms and presents; the fifth frame shows the piece at home
+//   present_bench slide WIDTH HEIGHT [SCALE | fullscreen]
+//       plays moves as the game draws them: every frame redraws the panel and the sixteen cells
+//       and draws the moving piece a quarter cell further on, pauses 1 ms and presents; the fifth
+//       frame shows the piece at home. Prints the process's CPU per presented frame and per move
+//       and how many frame intervals of a move exceeded one refresh period. "fullscreen" turns
+//       the window fullscreen first, as F11 does in the game
 //
 // WIDTH x HEIGHT is the client area in the game's pixels; SCALE (default 1) the platform's
-// magnification. Needs DISPLAY; "frames" wants a display that reports its refresh rate.
+// magnification. Needs DISPLAY; "slide" wants a display that reports its refresh rate.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +25,8 @@
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
 
 #include "engine/display/context.h"
 #include "engine/display/display_setup.h"
@@ -47,12 +48,40 @@ void Pump() {
     while (platform::PeekMessage(&message)) platform::DispatchMessage(&message);
 }
 
+// F11, as the player presses it: the platform turns the window fullscreen. Waits (pumping) until
+// the client area has changed size, for at most five seconds.
+bool GoFullscreen(platform::Window* window) {
+    platform::Rect before{};
+    platform::GetClientRect(window, &before);
+    SDL_Window* native = nullptr;
+    for (uint32_t id = 1; id < 64 && native == nullptr; ++id) {
+        SDL_Window* candidate = SDL_GetWindowFromID(id);
+        if (candidate != nullptr && std::strcmp(SDL_GetWindowTitle(candidate), "present bench") == 0) native = candidate;
+    }
+    if (native == nullptr) return false;
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.windowID = SDL_GetWindowID(native);
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = SDLK_F11;
+    press.key.keysym.scancode = SDL_SCANCODE_F11;
+    SDL_PushEvent(&press);
+    for (int i = 0; i < 500; ++i) {
+        Pump();
+        platform::Rect now{};
+        platform::GetClientRect(window, &now);
+        if (now.right != before.right || now.bottom != before.bottom) return true;
+        platform::Sleep(10);
+    }
+    return false;
+}
+
 struct Setup {
     DDContext* context = new DDContext;
     platform::Window* window = nullptr;
     bool ok = false;
 
-    Setup(int32_t width, int32_t height, int32_t scale) {
+    Setup(int32_t width, int32_t height, int32_t scale, bool fullscreen) {
         DDConstructContext(context);
         DDSetPumpHook(Pump);
         platform::SetDisplayScale(scale);
@@ -64,6 +93,7 @@ struct Setup {
         if (DDChangeDisplay(context, window, 640, 720, 0) != 1) return;
         platform::ShowWindow(window);
         platform::SetWindowPos(window, HWND_TOP, 0, 0, width, height, 0);
+        if (fullscreen && !GoFullscreen(window)) return;
         // A picture with detail in it, so that nothing can copy it as one colour.
         for (int32_t y = 0; y < 720; y += 20) {
             for (int32_t x = 0; x < 640; x += 20) {
@@ -166,30 +196,6 @@ struct FrameIntervals {
     }
 };
 
-int Frames(Setup& setup, int32_t width, int32_t height, int32_t scale) {
-    DDContext* context = setup.context;
-    platform::DisplayMode mode{};
-    platform::GetDisplayMode(context->directDraw, &mode);
-    const double period = 1.0 / (mode.refreshRate ? mode.refreshRate : 60);
-    const int moves = 60, framesPerMove = 5;
-    FrameIntervals intervals{period};
-    DDPresent(context, 0, 1);  // pacing starts
-    const double cpu0 = ProcessCpuSeconds();
-    for (int move = 0; move < moves; ++move) {
-        platform::Sleep(100);  // the player between two moves
-        for (int frame = 0; frame < framesPerMove; ++frame) {
-            DDPresent(context, 0, 1);
-            intervals.Note(frame);
-        }
-    }
-    const double cpu = ProcessCpuSeconds() - cpu0;
-    std::printf("frames %dx%d scale %d at %u Hz: %.3f ms CPU per presented frame, %d of %d intervals late, worst %.2f ms"
-                " (period %.2f ms)\n",
-                width, height, scale, mode.refreshRate, cpu * 1e3 / (moves * framesPerMove), intervals.late, intervals.count, intervals.worst * 1e3,
-                period * 1e3);
-    return 0;
-}
-
 // The board of the slide mode: a 576 x 720 picture in sixteen 144 x 180 cells right of a
 // 64-pixel black panel, one cell the black gap.
 struct Board {
@@ -282,9 +288,12 @@ int Slide(Setup& setup, int32_t width, int32_t height, int32_t scale) {
         }
     }
     const double cpu = ProcessCpuSeconds() - cpu0;
-    std::printf("slide %dx%d scale %d at %u Hz: %.3f ms CPU per presented frame, %d of %d intervals late, worst %.2f ms"
-                " (period %.2f ms)\n",
-                width, height, scale, mode.refreshRate, cpu * 1e3 / frames, intervals.late, intervals.count, intervals.worst * 1e3, period * 1e3);
+    platform::Rect client{};
+    platform::GetClientRect(setup.window, &client);
+    std::printf("slide %dx%d scale %d (client area %dx%d) at %u Hz: %.3f ms CPU per presented frame, %.3f ms per move,"
+                " %d of %d intervals late, worst %.2f ms (period %.2f ms)\n",
+                width, height, scale, client.right - client.left, client.bottom - client.top, mode.refreshRate,
+                cpu * 1e3 / frames, cpu * 1e3 / moves, intervals.late, intervals.count, intervals.worst * 1e3, period * 1e3);
     DDDeleteSurface(board.picture);
     return 0;
 }
@@ -309,21 +318,25 @@ int EmptyPumps() {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: present_bench copy|pump|frames|slide WIDTH HEIGHT [SCALE]\n");
+        std::fprintf(stderr, "usage: present_bench copy|pump|slide WIDTH HEIGHT [SCALE | fullscreen]\n");
         return 2;
     }
     const std::string mode = argv[1];
     const int32_t width = std::atoi(argv[2]), height = std::atoi(argv[3]);
-    const int32_t scale = argc > 4 ? std::atoi(argv[4]) : 1;
-    Setup setup(width, height, scale);
+    const bool fullscreen = argc > 4 && std::string(argv[4]) == "fullscreen";
+    const int32_t scale = argc > 4 && !fullscreen ? std::atoi(argv[4]) : 1;
+    Setup setup(width, height, scale, fullscreen);
     if (!setup.ok) {
         std::fprintf(stderr, "present_bench: no display to present on\n");
         return 1;
     }
+    if (mode != "copy" && mode != "pump" && mode != "slide") {
+        std::fprintf(stderr, "present_bench: no mode %s\n", mode.c_str());
+        return 2;
+    }
     const int result = mode == "copy"   ? Copy(setup, width, height, scale)
                        : mode == "pump" ? EmptyPumps()
-                       : mode == "slide" ? Slide(setup, width, height, scale)
-                                         : Frames(setup, width, height, scale);
+                                        : Slide(setup, width, height, scale);
     DDReleaseDisplay(setup.context);
     DDRelease(setup.context);
     platform::DestroyWindow(setup.window);
