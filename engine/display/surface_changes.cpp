@@ -3,6 +3,7 @@
 #include "engine/display/surface_changes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -207,22 +208,19 @@ void DDClaimDraw(DDSurface* dest, const DDRect& rect, uint64_t label, std::vecto
         const bool wholeRows = top == tileTop && bottom == tileBottom;
         uint64_t* labels = tiles->labels.data() + static_cast<size_t>(row) * tiles->columns;
         uint8_t* changed = tiles->changed.data() + static_cast<size_t>(row) * tiles->columns;
-        int32_t runStart = -1;
-        for (int32_t column = span.c0; column <= span.c1; ++column) {
-            const bool write = column < span.c1 && labels[column] != label;
-            if (write) {
+        int32_t column = span.c0;
+        while (column < span.c1) {
+            while (column < span.c1 && labels[column] == label) ++column;  // already holds this draw
+            if (column == span.c1) break;
+            const int32_t runStart = column;
+            for (; column < span.c1 && labels[column] != label; ++column) {
                 const int32_t tileLeft = column * kWorkTileWidth;
                 const int32_t tileRight = std::min(tileLeft + kWorkTileWidth, tiles->width);
-                const bool whole = wholeRows && rect.left <= tileLeft && rect.right >= tileRight;
-                labels[column] = whole ? label : 0;
+                labels[column] = wholeRows && rect.left <= tileLeft && rect.right >= tileRight ? label : 0;
                 changed[column] = 1;
-                if (runStart < 0) runStart = column;
-                continue;
             }
-            if (runStart < 0) continue;
             AddPart(parts, DDRect{std::max(rect.left, runStart * kWorkTileWidth), top,
                                   std::min(rect.right, column * kWorkTileWidth), bottom});
-            runStart = -1;
         }
     }
 }
@@ -235,6 +233,7 @@ bool DDTakeWorkChanges(DDContext* context, std::vector<DDRect>* changed) {
     if (known) {
         for (int32_t row = 0; row < tiles->rows; ++row) {
             uint8_t* marks = tiles->changed.data() + static_cast<size_t>(row) * tiles->columns;
+            if (std::memchr(marks, 1, static_cast<size_t>(tiles->columns)) == nullptr) continue;
             const int32_t top = row * kWorkTileRows, bottom = std::min(top + kWorkTileRows, tiles->height);
             int32_t runStart = -1;
             for (int32_t column = 0; column <= tiles->columns; ++column) {
