@@ -68,6 +68,10 @@ struct EngineSet {
     DDSurface* keyed = nullptr;  // a 32-bit display surface with a colour key
     DDSurface* dest = nullptr;
     DDSurface* dest16 = nullptr;
+    // Surfaces 64 pixels wider than the size, so that a copy of the size goes row by row, as a
+    // puzzle piece onto the work surface does.
+    DDSurface* opaqueWide = nullptr;
+    DDSurface* destWide = nullptr;
     Dib picture{};
     std::vector<uint8_t> pictureBits;
 };
@@ -100,6 +104,9 @@ EngineSet MakeEngineSet(Size size) {
     set.opaque = MakeAlpha(set.context, size, OpaquePixels(size));
     set.sprite = MakeAlpha(set.context, size, SpritePixels(size));
     set.dest = MakeAlpha(set.context, size, OpaquePixels(size));
+    const Size wide{size.width + 64, size.height};
+    set.opaqueWide = MakeAlpha(set.context, wide, OpaquePixels(wide));
+    set.destWide = MakeAlpha(set.context, wide, OpaquePixels(wide));
     set.keyed = DDCreateSurface(set.context, size.width, size.height, 1, 0, 0);
     std::vector<uint32_t> keyedWords = SpritePixels(size);
     auto* keyedPixels = static_cast<uint32_t*>(DDGetSurfaceDC(set.keyed, nullptr, nullptr, nullptr, nullptr, nullptr));
@@ -184,6 +191,15 @@ struct Contender {
 const Contender kContenders[] = {
     // the floor: moving the same bytes
     {"memcpy", [](EngineSet&, PeerSet& p, Size s) { std::memcpy(p.dest.data(), p.source.data(), s.Bytes()); }, false},
+    // the same, one row at a time between surfaces 64 pixels wider (as a piece onto the work surface)
+    {"memcpy rows",
+     [](EngineSet& e, PeerSet&, Size s) {
+         const int32_t stride = DDStride32(e.destWide->width);
+         for (int32_t y = 0; y < s.height; ++y)
+             std::memcpy(e.destWide->alphaPixels + y * stride + 64, e.opaqueWide->alphaPixels + y * stride,
+                         static_cast<size_t>(s.width) * 4);
+     },
+     false},
     {"memset", [](EngineSet&, PeerSet& p, Size s) { std::memset(p.dest.data(), 0x5A, s.Bytes()); }, false},
     {"memset16", [](EngineSet&, PeerSet& p, Size s) { std::memset(p.dest16.data(), 0x5A, s.Bytes() / 2); }, false},
     // the engine
@@ -197,6 +213,12 @@ const Contender kContenders[] = {
      [](EngineSet& e, PeerSet&, Size s) {
          DDRect r = Whole(s);
          DDBltPixels(e.opaque, 256, e.dest, 0, 0, &r, 0);
+     },
+     true},
+    {"DDBltPixels keyed opaque rows",
+     [](EngineSet& e, PeerSet&, Size s) {
+         DDRect r{0, 0, s.width, s.height};
+         DDBltPixels(e.opaqueWide, 256, e.destWide, 64, 0, &r, 0);
      },
      true},
     {"DDBltPixels display key",
@@ -368,6 +390,7 @@ struct Row {
 const Row kRows[] = {
     {"DDBltPixels keyed sprite", "memcpy", {"pixman OVER sprite", "SDL blit keyed"}, "memcpy", 1.2},
     {"DDBltPixels keyed opaque", "memcpy", {"pixman SRC", "SDL blit"}, "memcpy", 1.1},
+    {"DDBltPixels keyed opaque rows", "memcpy rows", {"pixman SRC", "SDL blit"}, "memcpy rows", 1.1},
     {"DDBltPixels display key", "memcpy", {"pixman OVER sprite", "SDL blit keyed"}, "memcpy", 0},
     {"DDBltPixels blend 128", "memcpy", {"pixman OVER 50% mask", "SDL blit alpha 128"}, "memcpy", 2.5},
     {"DDBltPixels blend 128 sprite", "memcpy", {"pixman OVER 50% mask", "SDL blit alpha 128"}, "memcpy", 0},

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Peak memory (VmHWM, the resident set's high-water mark) of the game beside sgt-puzzles' fifteen,
 # in one run: at the title screen, then after a game of many moves played with the arrow keys in
-# both (the same key sequence), a return to the title and a second game.
+# both (the same key sequence), a return to the title and a second game. The first GTK program on
+# a fresh X server probes GL (mesa and LLVM, about 44 MB) and leaves its answer on the root window
+# for the ones after it, so fifteen is measured cold (the server's first GTK client, at its start
+# screen) and then warm (started again, the figures of the games).
 #
 #   bench/memory.sh BUILD_FOLDER [KEYS]
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid comes from kam_spawn
@@ -26,11 +29,17 @@ popd >/dev/null || true
 game_wid=$(kam_find_window Kamorin 20 "$game_pid") || kam_fail "no game window"
 # At 0 Hz the game first says that the refresh rate is too low.
 if ((zero_hz)); then kam_dismiss_boxes game 1 || kam_fail "the refresh-rate message would not go away"; fi
+kam_spawn cold "$PEER"
+kam_find_window Fifteen 20 "$cold_pid" >/dev/null || kam_fail "no fifteen window"
+sleep 2
+cold_hwm=$(hwm "$cold_pid") cold_rss=$(rss "$cold_pid")
+kill "$cold_pid"
+kam_wait_exit "$cold_pid" 10
 kam_spawn peer "$PEER"
 peer_wid=$(kam_find_window Fifteen 20 "$peer_pid") || kam_fail "no fifteen window"
 xdotool windowmove "$peer_wid" 800 0
 sleep 2
-echo "title: kamorin VmHWM $(hwm "$game_pid") MiB (VmRSS $(rss "$game_pid")); sgt-fifteen VmHWM $(hwm "$peer_pid") MiB (VmRSS $(rss "$peer_pid"))"
+echo "title: kamorin VmHWM $(hwm "$game_pid") MiB (VmRSS $(rss "$game_pid")); sgt-fifteen cold VmHWM $cold_hwm MiB (VmRSS $cold_rss), warm VmHWM $(hwm "$peer_pid") MiB (VmRSS $(rss "$peer_pid"))"
 
 # The same pseudo-random arrows for both; a key during a slide is dropped, as a click would be.
 arrows=(Left Right Up Down)
@@ -53,4 +62,4 @@ play "$game_wid"
 xdotool windowactivate --sync "$peer_wid"
 play "$peer_wid"
 play "$peer_wid"
-echo "after $((2 * KEYS)) keys in two games: kamorin VmHWM $(hwm "$game_pid") MiB (VmRSS $(rss "$game_pid")); sgt-fifteen VmHWM $(hwm "$peer_pid") MiB (VmRSS $(rss "$peer_pid"))"
+echo "after $((2 * KEYS)) keys in two games: kamorin VmHWM $(hwm "$game_pid") MiB (VmRSS $(rss "$game_pid")); sgt-fifteen warm VmHWM $(hwm "$peer_pid") MiB (VmRSS $(rss "$peer_pid"))"

@@ -59,7 +59,9 @@ int32_t DDRenderFrame(DDContext* context, int32_t periods) {
     return 1;
 }
 
-void DDStartPacing(DDContext* context) {
+// Kept out of line, like the vertical-blank wait below, so that each stays one function that a
+// probe of the start-up can find in any build.
+__attribute__((noinline)) void DDStartPacing(DDContext* context) {
     context->lastFrameTime = DDGetCounter();
     const uint64_t frequency = static_cast<uint64_t>(context->counterFrequency);
     context->ticks60Hz = static_cast<int64_t>(frequency / 60);
@@ -121,7 +123,7 @@ int64_t DDWaitFrame(DDContext* context, int32_t periods, int64_t ticks60Hz, int6
     return DDGetCounter();
 }
 
-int32_t DDWaitVBlank(DDContext* context) {
+__attribute__((noinline)) int32_t DDWaitVBlank(DDContext* context) {
     platform::WaitForVerticalBlank(context->directDraw, DDWAITVB_BLOCKBEGIN);
     return 1;
 }

@@ -63,11 +63,6 @@ template <bool blend>
 KAMORIN_AVX2 inline void KeyedStep(uint32_t* dest, const uint32_t* source, const KeyedRow& row, __m256i keep) {
     __m256i s = _mm256_or_si256(Load(source), row.orMask);
     __m256i skip = _mm256_or_si256(_mm256_cmpeq_epi32(s, row.key), keep);
-    // A copy with no lane to keep need not read the destination (most steps of a picture).
-    if (!blend && _mm256_testz_si256(skip, skip)) {
-        Store(dest, s);
-        return;
-    }
     __m256i d = Load(dest);
     __m256i out = blend ? Blend(s, d, row.wa, row.wd) : s;
     Store(dest, _mm256_blendv_epi8(out, d, skip));
@@ -75,12 +70,33 @@ KAMORIN_AVX2 inline void KeyedStep(uint32_t* dest, const uint32_t* source, const
 
 // A row of at least eight pixels: a partial step up to the first 32-byte boundary, whole
 // aligned steps, and a partial step over the last eight pixels for what is left.
+//
+// The first and the last step overlap the whole steps next to them. When the source and the
+// destination rows do not share memory, both read their destination before any step stores, work
+// on all eight lanes and store after the whole steps (the lanes they share with those get the same
+// words again): a read of words that a store covered only in part waits until that store reaches
+// the cache, which costs about as much as a whole short row.
+template <bool blend>
+KAMORIN_AVX2 inline __m256i KeyedLanes(const uint32_t* source, __m256i d, const KeyedRow& row) {
+    const __m256i s = _mm256_or_si256(Load(source), row.orMask);
+    const __m256i out = blend ? Blend(s, d, row.wa, row.wd) : s;
+    return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(s, row.key));
+}
+
 template <bool blend>
 KAMORIN_AVX2 inline void KeyedRowLoop(uint32_t* dest, const uint32_t* source, int32_t count, const KeyedRow& row) {
-    int32_t i = Head(dest, count);
-    if (i > 0) KeyedStep<blend>(dest, source, row, KeepFrom(i));
-    for (; i + 8 <= count; i += 8) KeyedStep<blend>(dest + i, source + i, row, _mm256_setzero_si256());
-    if (i < count) KeyedStep<blend>(dest + count - 8, source + count - 8, row, KeepBefore(8 - (count - i)));
+    const int32_t head = Head(dest, count);
+    const int32_t whole = head + (count - head) / 8 * 8;
+    if (dest + count <= source || source + count <= dest) {
+        const __m256i headDest = Load(dest), tailDest = Load(dest + count - 8);
+        for (int32_t i = head; i < whole; i += 8) KeyedStep<blend>(dest + i, source + i, row, _mm256_setzero_si256());
+        if (head > 0) Store(dest, KeyedLanes<blend>(source, headDest, row));
+        if (whole < count) Store(dest + count - 8, KeyedLanes<blend>(source + count - 8, tailDest, row));
+        return;
+    }
+    if (head > 0) KeyedStep<blend>(dest, source, row, KeepFrom(head));
+    for (int32_t i = head; i < whole; i += 8) KeyedStep<blend>(dest + i, source + i, row, _mm256_setzero_si256());
+    if (whole < count) KeyedStep<blend>(dest + count - 8, source + count - 8, row, KeepBefore(8 - (count - whole)));
 }
 
 KAMORIN_AVX2 void CopyKeyed(uint32_t* dest, const uint32_t* source, int32_t count, uint32_t orMask,
