@@ -3,7 +3,8 @@
 # first picture, the instruction text, the first sound, the start of pacing and the first
 # vertical-blank wait), read from uprobes on an Xorg server with the dummy driver. Unlike the
 # drawn frame that bench/startup.sh times, the start of pacing is not rounded up to the display's
-# next refresh, so a change of a millisecond shows in a few dozen runs.
+# next refresh, so a change of a millisecond shows in a few dozen runs. The probed functions of the
+# engine are kept out of line, so the probe works on Release builds too.
 #
 #   bench/startup_phases.sh BUILD_DIR [RUNS] [OTHER_GAME]
 #
