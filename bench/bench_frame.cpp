@@ -80,6 +80,28 @@ struct Frame {
     }
 };
 
+// The board drawn again as the game draws it on every frame of a move, the cells and the panel
+// unchanged (what the draws cost when the work surface already holds them), and the conversion.
+void BM_BoardAgain(benchmark::State& state) {
+    Frame frame(32);
+    auto draw = [&] {
+        for (int32_t cell = 0; cell < 16; ++cell) {
+            const int32_t home = (cell * 7 + 3) % 16;
+            DDRect piece{(home / 4) * kPieceWidth, (home % 4) * kPieceHeight, (home / 4 + 1) * kPieceWidth,
+                         (home % 4 + 1) * kPieceHeight};
+            DDDrawSurface(frame.picture, 64 + (cell / 4) * kPieceWidth, (cell % 4) * kPieceHeight, 100, &piece, 0, 1);
+        }
+        DDRect panel{0, 0, 64, 720};
+        DDFillRect(frame.context, 0, &panel, 100, 1);
+        DDDrawSurface(frame.buttons[0], 8, 128, 100, nullptr, 0, 1);
+        DDDrawSurface(frame.buttons[1], 8, 350, 100, nullptr, 0, 1);
+        DDWorkToBack(frame.context);
+    };
+    draw();
+    for (auto _ : state) draw();
+}
+BENCHMARK(BM_BoardAgain)->Unit(benchmark::kMicrosecond);
+
 // Frame time, with memcpy of the same bytes timed in the same loop; the ratio is frame / memcpy.
 void BM_Frame(benchmark::State& state) {
     const uint32_t depth = static_cast<uint32_t>(state.range(0));
