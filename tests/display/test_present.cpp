@@ -292,6 +292,13 @@ struct Frame {
     Before before = Before::Nothing;
 };
 
+// More single pixels, all over the picture, than the platform keeps rectangles for.
+std::vector<Change> Scattered(int32_t count) {
+    std::vector<Change> changes;
+    for (int32_t i = 0; i < count; ++i) changes.push_back({(i * 151) % 640, (i * 97) % 720, 0x00A0A0A0});
+    return changes;
+}
+
 // One display, presented frame after frame; each frame changes a few pixels of the picture
 // (or none) and may first disturb the screen.
 const std::vector<Frame>& Frames() {
@@ -310,6 +317,7 @@ const std::vector<Frame>& Frames() {
         {"lowest blue bit only", {{7, 7, 0x00000001}}},
         {"changed back", {{320, 360, 0x00808080}}},
         {"whole row", {{0, 400, 0x00FFFFFF}, {639, 400, 0x00FFFFFF}, {317, 400, 0x00FFFFFF}}},
+        {"forty pixels all over", Scattered(40)},
         {"new screen", {{100, 100, 0x00FFFFFF}}, Before::NewScreen},
         {"show fails", {{200, 200, 0x00FFFFFF}}, Before::ShowFails},
         {"after a failed show", {{300, 300, 0x00FFFFFF}}},

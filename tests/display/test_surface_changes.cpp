@@ -67,17 +67,27 @@ struct SurfaceChangesTest : public DisplayFixture, public ::testing::WithParamIn
     }
     void ExpectFrame(const char* what, int frame) {
         const int32_t stride = DDStride32(640);
+        // The back surface read through the display's own lock, which the engine does not see.
+        void* back = nullptr;
+        ASSERT_EQ(platform::LockSurface(context->back.ddSurface, 0, &back), DD_OK);
+        platform::SurfaceDesc desc{};
+        platform::GetSurfaceDesc(context->back.ddSurface, &desc);
         for (int32_t y = 0; y < 720; ++y)
             for (int32_t x = 0; x < 640; ++x) {
                 const uint32_t expected = reference->alphaPixels[y * stride + x];
                 ASSERT_EQ(context->work.alphaPixels[y * stride + x], expected)
                     << what << ", frame " << frame << ": work surface at (" << x << ", " << y << ")";
                 const uint32_t shown = GetParam() == 32 ? expected : To565(expected);
+                const uint8_t* row = static_cast<const uint8_t*>(back) + static_cast<size_t>(y) * desc.pitch;
+                const uint32_t held = GetParam() == 32 ? reinterpret_cast<const uint32_t*>(row)[x]
+                                                       : reinterpret_cast<const uint16_t*>(row)[x];
+                ASSERT_EQ(held, shown) << what << ", frame " << frame << ": back surface at (" << x << ", " << y << ")";
                 ASSERT_EQ(headless::ScreenPixel(L + x, T + y), shown)
                     << what << ", frame " << frame << ": screen at (" << x << ", " << y << ")";
                 ASSERT_EQ(headless::ShownPixel(L + x, T + y), shown)
                     << what << ", frame " << frame << ": shown at (" << x << ", " << y << ")";
             }
+        platform::UnlockSurface(context->back.ddSurface, back);
     }
 };
 
@@ -99,6 +109,13 @@ TEST_P(SurfaceChangesTest, EveryFrameHoldsWhatTheWholeDrawsWouldHaveLeft) {
         {"the board again", [&] { Board(any(4), any(4)); }},
         {"a piece anywhere, partly outside",
          [&] { Copy(picture, any(700) - 40, any(780) - 40, 100, DDRect{144, 180, 288, 360}); }},
+        {"a picture in two parts at one place, split inside a row of tiles",
+         [&] {
+             const int32_t x = any(400), y = any(500), split = 1 + any(120);
+             Fill(0, DDRect{x, y, x + 150, y + 150}, 100);
+             Copy(picture, x, y, 100, DDRect{0, 0, 150, split});
+             Copy(picture, x, y + split, 100, DDRect{0, split, 150, 150});
+         }},
         {"a transparent sprite", [&] { Copy(sprite, any(640) - 20, any(720) - 20, 100, DDRect{0, 0, 64, 128}); }},
         {"a blended piece", [&] { Copy(picture, any(600), any(600), 50, DDRect{0, 0, 144, 180}); }},
         {"a black fill", [&] { Fill(0, DDRect{any(640), any(720), any(700), any(760)}, 100); }},
