@@ -28,8 +28,8 @@ int32_t RowsAsRuns(int32_t& width, int32_t rows, bool wholeRows) {
     return rows;
 }
 
-// The parts of a draw that still have to be written (see surface_changes.h); reused, as the
-// engine draws on one thread at a time.
+// The parts of a draw that still have to be written (see surface_changes.h): one list per thread,
+// reused from draw to draw.
 std::vector<DDRect>& Parts() {
     thread_local std::vector<DDRect> parts;
     return parts;
