@@ -75,17 +75,20 @@ struct SurfaceChangesTest : public DisplayFixture, public ::testing::WithParamIn
         for (int32_t y = 0; y < 720; ++y)
             for (int32_t x = 0; x < 640; ++x) {
                 const uint32_t expected = reference->alphaPixels[y * stride + x];
-                ASSERT_EQ(context->work.alphaPixels[y * stride + x], expected)
-                    << what << ", frame " << frame << ": work surface at (" << x << ", " << y << ")";
                 const uint32_t shown = GetParam() == 32 ? expected : To565(expected);
                 const uint8_t* row = static_cast<const uint8_t*>(back) + static_cast<size_t>(y) * desc.pitch;
                 const uint32_t held = GetParam() == 32 ? reinterpret_cast<const uint32_t*>(row)[x]
                                                        : reinterpret_cast<const uint16_t*>(row)[x];
-                ASSERT_EQ(held, shown) << what << ", frame " << frame << ": back surface at (" << x << ", " << y << ")";
-                ASSERT_EQ(headless::ScreenPixel(L + x, T + y), shown)
-                    << what << ", frame " << frame << ": screen at (" << x << ", " << y << ")";
-                ASSERT_EQ(headless::ShownPixel(L + x, T + y), shown)
-                    << what << ", frame " << frame << ": shown at (" << x << ", " << y << ")";
+                const uint32_t work = context->work.alphaPixels[y * stride + x];
+                const uint32_t screen = headless::ScreenPixel(L + x, T + y);
+                const uint32_t seen = headless::ShownPixel(L + x, T + y);
+                if (work == expected && held == shown && screen == shown && seen == shown) continue;
+                EXPECT_EQ(work, expected) << what << ", frame " << frame << ": work surface at (" << x << ", " << y << ")";
+                EXPECT_EQ(held, shown) << what << ", frame " << frame << ": back surface at (" << x << ", " << y << ")";
+                EXPECT_EQ(screen, shown) << what << ", frame " << frame << ": screen at (" << x << ", " << y << ")";
+                EXPECT_EQ(seen, shown) << what << ", frame " << frame << ": shown at (" << x << ", " << y << ")";
+                platform::UnlockSurface(context->back.ddSurface, back);
+                FAIL();
             }
         platform::UnlockSurface(context->back.ddSurface, back);
     }
