@@ -30,6 +30,7 @@
 
 #include "engine/display/context.h"
 #include "engine/display/display_setup.h"
+#include "engine/display/pacing.h"
 #include "engine/display/present.h"
 #include "engine/display/surfaces.h"
 #include "engine/render/draw_queue.h"
@@ -196,6 +197,21 @@ struct FrameIntervals {
     }
 };
 
+// Milliseconds from a counter reading to now.
+double Since(int64_t then, const DDContext* context) {
+    return static_cast<double>(DDGetCounter() - then) * 1e3 / static_cast<double>(context->counterFrequency);
+}
+
+struct Mean {
+    double sum = 0;
+    int count = 0;
+    void Add(double value) {
+        sum += value;
+        ++count;
+    }
+    double Value() const { return count > 0 ? sum / count : 0; }
+};
+
 // The board of the slide mode: a 576 x 720 picture in sixteen 144 x 180 cells right of a
 // 64-pixel black panel, one cell the black gap.
 struct Board {
@@ -253,6 +269,7 @@ int Slide(Setup& setup, int32_t width, int32_t height, int32_t scale) {
     uint32_t seed = 12345;
     board.Draw(context);
     DDPresent(context, 0, 1);  // pacing starts
+    Mean onScreen, beforeSlide, beforeLast;
     const double cpu0 = ProcessCpuSeconds();
     for (int move = 0; move < moves; ++move) {
         platform::Sleep(100);  // the player between two moves
@@ -282,9 +299,13 @@ int Slide(Setup& setup, int32_t width, int32_t height, int32_t scale) {
                 gapRow = r;
                 board.Draw(context);
             }
+            // Since the last blank: the copy onto the screen (and the server's answer) and the
+            // next frame's drawing and pause, which decide how long the next wait sleeps.
+            if (frame > 0) (frame < 4 ? beforeSlide : beforeLast).Add(Since(context->lastFrameTime, context));
             DDPresent(context, 0, 1);
             ++frames;
             intervals.Note(frame);
+            if (frame < 4) onScreen.Add(Since(context->lastFrameTime, context));
         }
     }
     const double cpu = ProcessCpuSeconds() - cpu0;
@@ -294,6 +315,10 @@ int Slide(Setup& setup, int32_t width, int32_t height, int32_t scale) {
                 " %d of %d intervals late, worst %.2f ms (period %.2f ms)\n",
                 width, height, scale, client.right - client.left, client.bottom - client.top, mode.refreshRate,
                 cpu * 1e3 / frames, cpu * 1e3 / moves, intervals.late, intervals.count, intervals.worst * 1e3, period * 1e3);
+    std::printf("  ms after the blank: %.3f when a present of a slide frame returns (the copy onto the screen); %.3f"
+                " when the next slide frame is presented, %.3f when the last frame is (the frame's wait sleeps a"
+                " millisecond less from 1.5 and from 0.5 ms on)\n",
+                onScreen.Value(), beforeSlide.Value(), beforeLast.Value());
     DDDeleteSurface(board.picture);
     return 0;
 }
