@@ -360,6 +360,10 @@ void ReleaseSurface(Surface* surface);
 void NoteRowsWritten(Surface* surface, int32_t top, int32_t bottom);
 // The same for one rectangle of the surface: only its pixels are looked at.
 void NoteRectWritten(Surface* surface, const Rect& rect);
+// The pixels of `rect` differ from what the surface held when it was last copied onto the screen,
+// and no pixel outside the rectangles so told (or written, above) does: the next such copy
+// writes these without comparing them with the screen.
+void NoteRectChanged(Surface* surface, const Rect& rect);
 
 Result CreateClipper(Display* display, uint32_t flags, Clipper** out);
 Result ClipperSetWindow(Clipper* clipper, uint32_t flags, Window* window);

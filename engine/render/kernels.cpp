@@ -28,6 +28,25 @@ int32_t RowsAsRuns(int32_t& width, int32_t rows, bool wholeRows) {
     return rows;
 }
 
+// The first and last of `count` words that differ between two rows; false when none does.
+template <typename Word>
+bool DifferingWords(const Word* a, const Word* b, int32_t count, int32_t* first, int32_t* last) {
+    if (std::memcmp(a, b, static_cast<size_t>(count) * sizeof(Word)) == 0) return false;
+    int32_t i = 0;
+    while (a[i] == b[i]) ++i;
+    int32_t j = count - 1;
+    while (a[j] == b[j]) --j;
+    *first = i;
+    *last = j;
+    return true;
+}
+
+// A row of 16-bit words for the conversion, reused.
+std::vector<uint16_t>& Line16() {
+    thread_local std::vector<uint16_t> line;
+    return line;
+}
+
 // The parts of a draw that still have to be written (see surface_changes.h): one list per thread,
 // reused from draw to draw.
 std::vector<DDRect>& Parts() {
@@ -199,23 +218,37 @@ int32_t DDWorkToBack(DDContext* context) {
     const DDRowKernels& rows = DDActiveRowKernels();
 
     if (onlyChanged) {
-        // The back surface holds the last conversion: only the tiles written since differ from it.
+        // The back surface holds the last conversion: only the tiles written since can differ
+        // from it. Of those, each row is written from its first to its last word that does, and
+        // the platform is told the rectangle around them, which it then shows without looking.
+        int32_t boxLeft = INT32_MAX, boxTop = INT32_MAX, boxRight = -1, boxBottom = -1;
+        std::vector<uint16_t>& line = Line16();
         for (const DDRect& part : changed) {
             const int32_t left = part.left, right = std::min(part.right, width);
             const int32_t bottom = std::min(part.bottom, height);
-            if (left >= right || part.top >= bottom) continue;
+            const int32_t count = right - left;
+            if (count <= 0 || part.top >= bottom) continue;
+            if (back->bitsPerPixel == 16 && line.size() < static_cast<size_t>(count)) line.resize(static_cast<size_t>(count));
             for (int32_t y = part.top; y < bottom; ++y) {
                 const uint32_t* from = source + static_cast<int64_t>(y) * sourceStride + left;
+                int32_t first = 0, last = 0;
                 if (back->bitsPerPixel == 32) {
-                    std::memcpy(static_cast<uint32_t*>(destPixels) + static_cast<int64_t>(y) * destStride + left, from,
-                                static_cast<size_t>(right - left) * 4);
+                    uint32_t* to = static_cast<uint32_t*>(destPixels) + static_cast<int64_t>(y) * destStride + left;
+                    if (!DifferingWords(to, from, count, &first, &last)) continue;
+                    std::memcpy(to + first, from + first, static_cast<size_t>(last - first + 1) * 4);
                 } else {
-                    rows.to565(static_cast<uint16_t*>(destPixels) + static_cast<int64_t>(y) * destStride + left, from,
-                               right - left);
+                    uint16_t* to = static_cast<uint16_t*>(destPixels) + static_cast<int64_t>(y) * destStride + left;
+                    rows.to565(line.data(), from, count);
+                    if (!DifferingWords(to, line.data(), count, &first, &last)) continue;
+                    std::memcpy(to + first, line.data() + first, static_cast<size_t>(last - first + 1) * 2);
                 }
+                boxLeft = std::min(boxLeft, left + first);
+                boxRight = std::max(boxRight, left + last + 1);
+                boxTop = std::min(boxTop, y);
+                boxBottom = y + 1;
             }
-            platform::NoteRectWritten(back->ddSurface, platform::Rect{left, part.top, right, bottom});
         }
+        if (boxRight >= 0) platform::NoteRectChanged(back->ddSurface, platform::Rect{boxLeft, boxTop, boxRight, boxBottom});
         DDNoteBackHoldsWork(context);
         return 1;
     }

@@ -98,7 +98,8 @@ struct Surface {
     // what they write, the rectangles written since its last copy onto the screen.
     uint64_t number = 0;
     bool writesNoted = false;
-    std::vector<Rect> written;
+    std::vector<Rect> written;  // to be compared with the screen
+    std::vector<Rect> changed;  // known to differ from it
 };
 
 struct Display {

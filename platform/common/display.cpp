@@ -71,12 +71,11 @@ uint64_t& ScreenWrites() {
     return count;
 }
 
-// A rectangle of an off-screen surface joins those written since its last copy onto the screen.
-// A long list becomes the one rectangle around it.
-void AddWritten(Surface* surface, Rect rect) {
+// A rectangle of an off-screen surface joins those written (or changed) since its last copy onto
+// the screen. A long list becomes the one rectangle around it.
+void AddRect(const Surface* surface, std::vector<Rect>& written, Rect rect) {
     if (!Intersect(&rect, Rect{0, 0, static_cast<int32_t>(surface->width), static_cast<int32_t>(surface->height)}))
         return;
-    std::vector<Rect>& written = surface->written;
     constexpr size_t kMostRects = 32;
     if (written.size() >= kMostRects) {
         Rect around = rect;
@@ -91,6 +90,8 @@ void AddWritten(Surface* surface, Rect rect) {
     }
     written.push_back(rect);
 }
+
+void AddWritten(Surface* surface, const Rect& rect) { AddRect(surface, surface->written, rect); }
 
 void WrittenWhole(Surface* surface) {
     surface->written.assign(1, Rect{0, 0, static_cast<int32_t>(surface->width), static_cast<int32_t>(surface->height)});
@@ -123,6 +124,23 @@ void CopyChanged(const uint8_t* from, int32_t fromPitch, uint8_t* at, const deta
         box->top = std::min(box->top, y);
         box->bottom = std::max(box->bottom, y);
     }
+}
+
+// The same for pixels known to differ from the screen: `area` is written whole, without looking.
+void CopyKnownChanged(const uint8_t* from, int32_t fromPitch, uint8_t* at, const detail::ScreenTarget& target,
+                      int32_t w, int32_t h, Rect area, ChangedBox* box) {
+    if (!Intersect(&area, Rect{0, 0, w, h})) return;
+    const int32_t k = std::max(target.scale, 1);
+    const int32_t bytes = static_cast<int32_t>(target.bitsPerPixel / 8);
+    detail::CopyScaled(from + static_cast<ptrdiff_t>(area.top) * fromPitch + static_cast<ptrdiff_t>(area.left) * bytes,
+                       fromPitch,
+                       at + static_cast<ptrdiff_t>(area.top) * k * target.pitch +
+                           static_cast<ptrdiff_t>(area.left) * k * bytes,
+                       target.pitch, area.right - area.left, area.bottom - area.top, bytes, k);
+    box->left = std::min(box->left, area.left);
+    box->right = std::max(box->right, area.right - 1);
+    box->top = std::min(box->top, area.top);
+    box->bottom = std::max(box->bottom, area.bottom - 1);
 }
 
 // A copy or a fill onto the screen, shown at once as one rectangle. Rectangles are in screen
@@ -201,10 +219,17 @@ Result BltToScreen(Surface* dest, const Rect& d, Surface* src, const Rect& s, bo
                                 Rect{r.left - sourceLeft, r.top - sourceTop, r.right - sourceLeft, r.bottom - sourceTop},
                                 &box);
                 }
+                for (const Rect& r : src->changed) {
+                    CopyKnownChanged(from, src->pitch, at, target, w, h,
+                                     Rect{r.left - sourceLeft, r.top - sourceTop, r.right - sourceLeft,
+                                          r.bottom - sourceTop},
+                                     &box);
+                }
             } else {
                 CopyChanged(from, src->pitch, at, target, w, h, Rect{0, 0, w, h}, &box);
             }
             src->written.clear();
+            src->changed.clear();
             if (box.bottom < 0) {
                 detail::EndScreenWrite(window, Rect{0, 0, 0, 0});
             } else {
@@ -214,6 +239,7 @@ Result BltToScreen(Surface* dest, const Rect& d, Surface* src, const Rect& s, bo
             return DD_OK;
         }
         src->written.clear();
+        src->changed.clear();
         detail::CopyScaled(from, src->pitch, at, target.pitch, w, h, bytes, k);
         dest->mirrored = target.generation != 0 ? client : Rect{0, 0, 0, 0};
         dest->mirroredGeneration = target.generation;
@@ -455,6 +481,12 @@ void NoteRectWritten(Surface* surface, const Rect& rect) {
     if (surface == nullptr || surface->primary) return;
     surface->writesNoted = true;
     AddWritten(surface, rect);
+}
+
+void NoteRectChanged(Surface* surface, const Rect& rect) {
+    if (surface == nullptr || surface->primary) return;
+    surface->writesNoted = true;
+    AddRect(surface, surface->changed, rect);
 }
 
 void ReleaseSurface(Surface* surface) {
