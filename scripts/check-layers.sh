@@ -2,8 +2,9 @@
 # The layer check: fails, naming file and line, on any #include in the product code that goes
 # against the layers. Run from anywhere; `make test` runs it.
 #
-#   game/      may include game/, engine/, assets/, tools/ and platform/platform.h
-#   tools/     may include tools/, engine/, assets/ and platform/platform.h
+#   game/      may include game/, engine/, assets/, tools/, solver/ and platform/platform.h
+#   tools/     may include tools/, engine/, assets/, solver/ and platform/platform.h
+#   solver/    may include solver/ and the standard C++ library only
 #   assets/    may include assets/, engine/ and platform/platform.h
 #   engine/    may include engine/, platform/platform.h and the two leaf headers assets/dib.h and
 #              assets/bytes.h
@@ -18,8 +19,9 @@ cd "$(dirname "$0")/.." || exit 2
 
 allowed_quoted() {  # folder, included path
     case "$1:$2" in
-        game:game/* | game:engine/* | game:assets/* | game:tools/* | game:platform/platform.h) return 0 ;;
-        tools:tools/* | tools:engine/* | tools:assets/* | tools:platform/platform.h) return 0 ;;
+        game:game/* | game:engine/* | game:assets/* | game:tools/* | game:solver/* | game:platform/platform.h) return 0 ;;
+        tools:tools/* | tools:engine/* | tools:assets/* | tools:solver/* | tools:platform/platform.h) return 0 ;;
+        solver:solver/*) return 0 ;;
         assets:assets/* | assets:engine/* | assets:platform/platform.h) return 0 ;;
         engine:engine/* | engine:platform/platform.h | engine:assets/dib.h | engine:assets/bytes.h) return 0 ;;
         platform:platform/*) return 0 ;;
@@ -46,7 +48,7 @@ report() {
     failures=$((failures + 1))
 }
 
-for folder in game engine assets tools platform; do
+for folder in game engine assets tools solver platform; do
     [[ -d $folder ]] || continue
     while IFS= read -r -d '' file; do
         line_number=0
@@ -59,8 +61,11 @@ for folder in game engine assets tools platform; do
                 allowed_quoted "$folder" "${BASH_REMATCH[1]}" ||
                     report "$where" "$folder/ may not include \"${BASH_REMATCH[1]}\""
             elif [[ $target =~ ^\<([^\>]+)\> ]]; then
-                if [[ $folder != platform ]] && system_only "${BASH_REMATCH[1]}"; then
-                    report "$where" "only platform/ may include <${BASH_REMATCH[1]}>"
+                header=${BASH_REMATCH[1]}
+                if [[ $folder != platform ]] && system_only "$header"; then
+                    report "$where" "only platform/ may include <$header>"
+                elif [[ $folder == solver && ! $header =~ ^[a-z_]+$ ]]; then
+                    report "$where" "solver/ may include only the standard C++ library, not <$header>"
                 fi
             elif [[ $folder != platform ]]; then
                 # A header named by a macro is how FreeType's headers are included.
