@@ -6,6 +6,7 @@
 #include "engine/display/context.h"
 #include "engine/display/present.h"
 #include "game/game_state.h"
+#include "game/hint.h"
 #include "game/lifecycle.h"
 #include "game/options.h"
 #include "game/player_picture.h"
@@ -103,6 +104,7 @@ intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam
             if (!gGame.created) RunCreationSequence(window);
             break;
         case WM_DESTROY:
+            StopHintWorker();
             RunDestructionSequence(window);
             return 0;
         case WM_ACTIVATE:
@@ -139,6 +141,9 @@ intptr_t WindowProc(platform::Window* window, uint32_t message, uintptr_t wParam
             if (gGame.created && gGame.screen == GameScreen::Title && !path.empty()) UsePlayerPicture(window, path, slot);
             break;
         }
+        case kHintReadyMessage:
+            HandleHintReady(window);
+            return 0;
         case WM_KEYDOWN:
             if (!platform::IsIconic(window) && !PlayerPictureBeingMade()) {
                 HandleKey(window, static_cast<uint32_t>(wParam), lParam);

@@ -10,6 +10,7 @@
 #include "engine/display/surfaces.h"
 #include "engine/texts.h"
 #include "game/board.h"
+#include "game/hint.h"
 #include "game/layout.h"
 #include "game/lifecycle.h"
 #include "game/main_window.h"
@@ -241,6 +242,7 @@ void MoveFromBoard(platform::Window* window, CellPosition cell, MoveKind kind = 
         if (gHistory.undone.empty()) return;
         cell = gHistory.undone.back().from;
     }
+    CancelHintSearch();
     gGame.moveInProgress = 1;
     MoveCell(window, cell, kind);
     gGame.moveInProgress = 0;
@@ -314,6 +316,7 @@ int32_t StartGame(platform::Window* window, const char* pictureName, int32_t bla
     if (!StartStillCurrent(window, screen, gameNumber)) return 0;
     SetSolvedWithGap(&gGame.board, gGame.blankHome);
     ShuffleBoard();
+    RequestShortestLength(window);
     return 1;
 }
 
@@ -377,6 +380,7 @@ void HandleKey(platform::Window* window, uint32_t key, intptr_t modifiers) {
         case VK_R:
             if (!control) RestartShuffle(window);
             return;
+        case VK_H: RequestHint(window); return;
         default: return;
     }
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- result codes (fixed, so that a code in a failure message names one failure) ----------
 using Result = int32_t;
@@ -67,7 +68,8 @@ constexpr uint32_t VK_DOWN = 0x28;
 constexpr uint32_t VK_1 = 0x31;  // the digit keys, '1' to '3'
 constexpr uint32_t VK_2 = 0x32;
 constexpr uint32_t VK_3 = 0x33;
-constexpr uint32_t VK_R = 0x52;  // letter keys, by their capital
+constexpr uint32_t VK_H = 0x48;  // letter keys, by their capital
+constexpr uint32_t VK_R = 0x52;
 constexpr uint32_t VK_Y = 0x59;
 constexpr uint32_t VK_Z = 0x5A;
 constexpr intptr_t KEYMOD_CONTROL = 0x1;
@@ -262,6 +264,7 @@ bool SyncToDisk(const std::string& path);
 
 // =============================================================================================
 // The player's own state files: small text files replaced whole, and a lock between programs.
+// ======================================================================================
 // =============================================================================================
 // The player's folder for state the game keeps between runs: $XDG_STATE_HOME/kamorin, or
 // $HOME/.local/state/kamorin when XDG_STATE_HOME is unset, empty or relative. Empty when neither
@@ -281,6 +284,24 @@ bool RenameFileNoReplace(const std::string& from, const std::string& to, std::st
 struct FileLock;
 FileLock* LockFile(const std::string& path, std::string* error);
 void UnlockFile(FileLock* lock);
+
+// =============================================================================================
+// Messages from other threads, and the program's cache files
+// =============================================================================================
+// Queues a message for `window` from any thread and wakes the thread that takes the window's
+// messages, which gets it among those PostMessage queues. A message for a window destroyed by then
+// is never dispatched.
+void PostMessageFromAnyThread(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// The game's folder for files it can make again: $XDG_CACHE_HOME/kamorin, or
+// $HOME/.cache/kamorin when XDG_CACHE_HOME is unset, empty or relative. Empty when neither gives
+// an absolute folder. The folder need not exist.
+std::string CacheFolder();
+// Reads a whole regular file of at most maxBytes bytes. False when it is missing, not a regular
+// file, larger or unreadable. Safe on any thread.
+bool ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out);
+// Writes the bytes through a new file beside `path`, renamed over it once complete, making the
+// folders on the way first. False on any failure, with nothing left behind. Safe on any thread.
+bool ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // =============================================================================================
 // Memory: what the program no longer needs goes back to the system.

@@ -104,7 +104,9 @@ bool BuildGroupTable(const PieceGroup& group, const std::vector<uint64_t>& regio
     for (uint8_t depth = 0; !layer.empty(); ++depth) {
         if (cancel && cancel->load(std::memory_order_relaxed)) return false;
         next.clear();
-        for (uint32_t entry : layer) {
+        for (size_t at = 0; at < layer.size(); ++at) {
+            if ((at & 0xFFFF) == 0xFFFF && cancel && cancel->load(std::memory_order_relaxed)) return false;
+            const uint32_t entry = layer[at];
             occupied = 0;
             for (int i = 0; i < size; ++i) {
                 cells[i] = static_cast<uint8_t>((entry >> (4 + 4 * i)) & 15);

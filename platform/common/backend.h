@@ -187,6 +187,10 @@ int32_t MillisecondsToNextTimer();
 // Moves OS events into the queue. With `wait`, blocks until at least one more message has been
 // queued; returns at once when no window exists (nothing could arrive) or nothing is native.
 void PollEvents(bool wait);
+// Wakes a thread blocked in PollEvents (called from any thread after a message was posted from it).
+void WakeEventWait();
+// Moves the messages other threads posted into the queue; true when there were any.
+bool TakeThreadMessages();
 // The backend's part of window creation, placement, titles and destruction.
 bool NativeCreateWindow(Window* window);
 void NativeSetWindowTitle(Window* window);  // shows window->title

@@ -121,10 +121,12 @@ int32_t GetMessage(Message* out, Window* filter) {
     for (;;) {
         detail::PollEvents(false);
         detail::PostDueTimers();
+        detail::TakeThreadMessages();
         if (TakeMatching(filter, out)) return out->message == WM_QUIT ? 0 : 1;
         if (filter != nullptr && filter->destroyed) return -1;
         detail::PollEvents(true);  // ends by the next timer's time
         detail::PostDueTimers();
+        detail::TakeThreadMessages();
         if (TakeMatching(filter, out)) return out->message == WM_QUIT ? 0 : 1;
         if (detail::Queue().empty()) return -1;  // nothing can arrive any more (headless)
     }
@@ -133,6 +135,7 @@ int32_t GetMessage(Message* out, Window* filter) {
 bool PeekMessage(Message* out) {
     detail::PollEvents(false);
     detail::PostDueTimers();
+    detail::TakeThreadMessages();
     auto& queue = detail::Queue();
     if (queue.empty()) return false;
     *out = queue.front();

@@ -71,6 +71,7 @@ uint32_t PixelOf(const std::vector<uint8_t>& pixels, int32_t x, int32_t y) {
 namespace detail {
 
 void PollEvents(bool) {}  // nothing arrives but what a test posts
+void WakeEventWait() {}  // nothing waits: PeekMessage and GetMessage take other threads' messages
 
 std::string ExecutablePath() { return Executable().set ? Executable().path : RunningExecutablePath(); }
 

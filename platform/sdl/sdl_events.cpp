@@ -24,6 +24,7 @@ uint32_t VirtualKey(SDL_Keycode key) {
     case SDLK_KP_2: return VK_2;
     case SDLK_3:
     case SDLK_KP_3: return VK_3;
+    case SDLK_h: return VK_H;
     case SDLK_r: return VK_R;
     case SDLK_y: return VK_Y;
     case SDLK_z: return VK_Z;
@@ -182,6 +183,10 @@ void Translate(const SDL_Event& event) {
 
 // F11 is the platform's own: fullscreen on and off. Every other event becomes window messages.
 void Take(const SDL_Event& event) {
+    if (event.type == SDL_USEREVENT) {  // another thread has posted messages
+        detail::TakeThreadMessages();
+        return;
+    }
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
         if (Window* window = sdl::WindowFromId(event.key.windowID)) sdl::ToggleFullscreen(window);
         return;
@@ -192,6 +197,15 @@ void Take(const SDL_Event& event) {
 }  // namespace
 
 namespace detail {
+
+// SDL's queue may be pushed to from any thread; the event only wakes the wait, the messages
+// themselves wait under their own lock.
+void WakeEventWait() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+}
 
 void PollEvents(bool wait) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
