@@ -122,7 +122,10 @@ const char* GameUsage() {
             platform::TranslateText("The window title shows the moves and the time of a game, and its result.\n"
                                     "Records (fewest moves, fastest time) are kept in $XDG_STATE_HOME/kamorin/records\n"
                                     "(~/.local/state/kamorin/records by default).\n") +
-            platform::TranslateText("The texts are in the player's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n");
+            platform::TranslateText("The texts are in the player's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n") +
+            "On the board, H slides the piece that begins a shortest solution; the title then also\n"
+            "shows the shuffle's shortest length. The solver's tables are kept in\n"
+            "$XDG_CACHE_HOME/kamorin (~/.cache/kamorin).\n";
     return usage.c_str();
 }
 
