@@ -76,8 +76,11 @@ std::vector<uint64_t> RegionLowestCells() {
 // cells cost nothing, so a state is a placement with the region of free cells the gap is in,
 // named by its lowest cell; each move of a group piece into a cell of that region costs one. The
 // table keeps, per placement, the cost of its nearest region.
-bool BuildGroupTable(const PieceGroup& group, const std::vector<uint64_t>& regionLowest, uint8_t* table,
-                     const std::atomic<bool>* cancel) {
+// Made twice, for processors with and without a bit-count instruction, the one to run chosen
+// when the program starts.
+__attribute__((target_clones("popcnt", "default"))) bool BuildGroupTable(const PieceGroup& group,
+                                                                      const std::vector<uint64_t>& regionLowest,
+                                                                      uint8_t* table, const std::atomic<bool>* cancel) {
     const int size = group.size;
     const uint32_t count = PlacementCount(size);
     std::fill(table, table + count, uint8_t{0xFF});
@@ -104,38 +107,42 @@ bool BuildGroupTable(const PieceGroup& group, const std::vector<uint64_t>& regio
     for (uint8_t depth = 0; !layer.empty(); ++depth) {
         if (cancel && cancel->load(std::memory_order_relaxed)) return false;
         next.clear();
-        for (size_t at = 0; at < layer.size(); ++at) {
-            if ((at & 0xFFFF) == 0xFFFF && cancel && cancel->load(std::memory_order_relaxed)) return false;
-            const uint32_t entry = layer[at];
-            occupied = 0;
-            for (int i = 0; i < size; ++i) {
-                cells[i] = static_cast<uint8_t>((entry >> (4 + 4 * i)) & 15);
-                occupied |= 1u << cells[i];
-            }
-            const uint32_t freeCells = ~occupied & 0xFFFF;
-            const uint32_t region = Region(freeCells, 1u << (entry & 15));
-            // The successors first, their marks fetched ahead, then marked: the marks are spread
-            // over megabytes, so waiting for each in turn would dominate.
-            std::array<uint32_t, kMaxGroupSize * 4> successor;
-            std::array<uint32_t, kMaxGroupSize * 4> successorIndex;
-            int successors = 0;
-            for (int i = 0; i < size; ++i) {
-                const uint8_t from = cells[i];
-                uint32_t targets = Neighbours(1u << from) & region;
-                while (targets) {
-                    const uint8_t to = static_cast<uint8_t>(__builtin_ctz(targets));
-                    targets &= targets - 1;
-                    cells[i] = to;
-                    const uint32_t moved = PlacementIndex(cells.data(), size);
-                    __builtin_prefetch(&seen[moved], 1);
-                    const uint32_t newFree = (freeCells | (1u << from)) & ~(1u << to);
-                    const uint32_t lowest = static_cast<uint32_t>((regionLowest[newFree] >> (4 * from)) & 15);
-                    successorIndex[successors] = moved;
-                    successor[successors++] = pack(cells.data(), lowest);
+        // The layer goes in batches: every successor of a batch is worked out and its mark
+        // asked for from memory first, then all are marked. The marks are spread over megabytes,
+        // so waiting for each in turn would take most of the time.
+        constexpr size_t kBatch = 64;
+        std::array<uint32_t, kBatch * kMaxGroupSize * 4> successor, successorIndex;
+        for (size_t first = 0; first < layer.size(); first += kBatch) {
+            if ((first & 0xFFFF) == 0 && cancel && cancel->load(std::memory_order_relaxed)) return false;
+            const size_t last = std::min(layer.size(), first + kBatch);
+            size_t successors = 0;
+            for (size_t at = first; at < last; ++at) {
+                const uint32_t entry = layer[at];
+                occupied = 0;
+                for (int i = 0; i < size; ++i) {
+                    cells[i] = static_cast<uint8_t>((entry >> (4 + 4 * i)) & 15);
+                    occupied |= 1u << cells[i];
                 }
-                cells[i] = from;
+                const uint32_t freeCells = ~occupied & 0xFFFF;
+                const uint32_t region = Region(freeCells, 1u << (entry & 15));
+                for (int i = 0; i < size; ++i) {
+                    const uint8_t from = cells[i];
+                    uint32_t targets = Neighbours(1u << from) & region;
+                    while (targets) {
+                        const uint8_t to = static_cast<uint8_t>(__builtin_ctz(targets));
+                        targets &= targets - 1;
+                        cells[i] = to;
+                        const uint32_t moved = PlacementIndex(cells.data(), size);
+                        __builtin_prefetch(&seen[moved], 1);
+                        const uint32_t newFree = (freeCells | (1u << from)) & ~(1u << to);
+                        const uint32_t lowest = static_cast<uint32_t>((regionLowest[newFree] >> (4 * from)) & 15);
+                        successorIndex[successors] = moved;
+                        successor[successors++] = pack(cells.data(), lowest);
+                    }
+                    cells[i] = from;
+                }
             }
-            for (int s = 0; s < successors; ++s) {
+            for (size_t s = 0; s < successors; ++s) {
                 const uint32_t moved = successorIndex[s], bit = 1u << (successor[s] & 15);
                 if (!(seen[moved] & bit)) {
                     // A placement's first region reached is its nearest.

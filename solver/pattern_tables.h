@@ -44,7 +44,7 @@ inline uint32_t PlacementIndex(const uint8_t* cells, int size) {
     uint32_t index = 0, used = 0;
     for (int i = 0; i < size; ++i) {
         const uint32_t cell = cells[i];
-        const uint32_t below = CountCells(used & ((1u << cell) - 1));
+        const uint32_t below = static_cast<uint32_t>(__builtin_popcount(used & ((1u << cell) - 1)));
         index = index * static_cast<uint32_t>(kCells - i) + (cell - below);
         used |= 1u << cell;
     }
