@@ -45,6 +45,7 @@ struct Worker {
     bool hintSearching = false;  // the latest hint asked for is queued or being looked for
     uint32_t hintNumber = 0;
     std::atomic<bool> cancelHint{false};
+    std::atomic<bool> cancelShortest{false};
     std::atomic<bool> stop{false};
     platform::Window* window = nullptr;
     std::string tablesPath;
@@ -86,10 +87,10 @@ void RunWorker() {
             if (w.stopping) return;
             job = w.jobs.front();
             w.jobs.pop_front();
-            if (job.kind == JobKind::Hint) w.cancelHint.store(false);
+            (job.kind == JobKind::Hint ? w.cancelHint : w.cancelShortest).store(false);
         }
         solver::Solution solution;
-        const std::atomic<bool>& cancel = job.kind == JobKind::Hint ? w.cancelHint : w.stop;
+        const std::atomic<bool>& cancel = job.kind == JobKind::Hint ? w.cancelHint : w.cancelShortest;
         const bool solved = tables.Ready() &&
                             solver::Solve(tables, job.cells, job.goal, &solution, &cancel) == solver::SolveResult::Solved;
         {
@@ -150,6 +151,13 @@ void RequestHint(platform::Window* window) {
 void RequestShortestLength(platform::Window* window) {
     ++gGameNumber;
     gShortestLength = -1;
+    {
+        // The last game's length, if still being looked for, is no longer wanted.
+        Worker& w = W();
+        std::lock_guard<std::mutex> hold(w.lock);
+        for (auto it = w.jobs.begin(); it != w.jobs.end();) it = it->kind == JobKind::Shortest ? w.jobs.erase(it) : it + 1;
+        w.cancelShortest.store(true);
+    }
     Submit(window, JobKind::Shortest);
 }
 
@@ -205,6 +213,7 @@ void StopHintWorker() {
         w.stopping = true;
         w.stop.store(true);
         w.cancelHint.store(true);
+        w.cancelShortest.store(true);
         w.wake.notify_one();
     }
     w.thread.join();
