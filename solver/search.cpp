@@ -99,11 +99,11 @@ struct Search {
     // The children's table entries are all asked for before any is read, so their fetches from
     // memory overlap.
     __attribute__((target_clones("popcnt", "default"))) int Dive(int done, int bound, int previousGap) {
+        if ((++nodes & 0xFFFF) == 0 && cancel && cancel->load(std::memory_order_relaxed)) cancelled = true;
         if (AtGoal()) {
             pathLength = done;
             return kFound;
         }
-        if ((++nodes & 0xFFFF) == 0 && cancel && cancel->load(std::memory_order_relaxed)) cancelled = true;
         if (cancelled) return kFound;
         const int here = gap;
         std::array<Child, 4> children;
