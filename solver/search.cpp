@@ -125,24 +125,39 @@ struct Search {
             cellOf[piece] = static_cast<uint8_t>(from);
             mirrorCellOf[Transposed(piece)] = Transposed(from);
         }
-        int least = 1 << 30;
+        // The children's estimates, and the children tried in order of them, the most promising
+        // first: in the last round that finds a solution sooner.
+        std::array<int, 4> childSum, childMirror, childTotal;
+        std::array<int, 4> order;
         for (int i = 0; i < count; ++i) {
             const Child& child = children[i];
+            childSum[i] = sum - value[child.group] + *child.entry;
+            childMirror[i] = mirrorSum - mirrorValue[child.mirrorGroup] + *child.mirrorEntry;
+            childTotal[i] = done + 1 + std::max(childSum[i], childMirror[i]);
+            int at = i;
+            while (at > 0 && childTotal[order[at - 1]] > childTotal[i]) {
+                order[at] = order[at - 1];
+                --at;
+            }
+            order[at] = i;
+        }
+        int least = 1 << 30;
+        for (int k = 0; k < count; ++k) {
+            const int i = order[k];
+            const Child& child = children[i];
             const int newValue = *child.entry, newMirror = *child.mirrorEntry;
-            const int childSum = sum - value[child.group] + newValue;
-            const int childMirror = mirrorSum - mirrorValue[child.mirrorGroup] + newMirror;
-            const int total = done + 1 + std::max(childSum, childMirror);
-            if (total > bound) {
-                least = std::min(least, total);
-                continue;
+            if (childTotal[i] > bound) {
+                // The rest are no nearer.
+                least = std::min(least, childTotal[i]);
+                break;
             }
             const int oldValue = value[child.group], oldMirror = mirrorValue[child.mirrorGroup];
             const int oldSum = sum, oldMirrorSum = mirrorSum;
             Move(child.from);
             value[child.group] = newValue;
             mirrorValue[child.mirrorGroup] = newMirror;
-            sum = childSum;
-            mirrorSum = childMirror;
+            sum = childSum[i];
+            mirrorSum = childMirror[i];
             const int result = Dive(done + 1, bound, here);
             Move(here);  // the piece goes back
             value[child.group] = oldValue;

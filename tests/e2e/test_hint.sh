@@ -45,7 +45,7 @@ for cell in $(seq 0 15); do
     case ${board[$cell]} in -1) problem+=(0) ;; 0) problem+=(12) ;; *) problem+=("${board[$cell]}") ;; esac
     case $cell in 12) goal+=(0) ;; 0) goal+=(12) ;; *) goal+=("$cell") ;; esac
 done
-answer=$("$SOLVE" --tables "$KAM_TMP/solve-tables.bin" <<<"${problem[*]} ${goal[*]}") ||
+answer=$("$SOLVE" --tables "$BUILD/solver-tables.bin" <<<"${problem[*]} ${goal[*]}") ||
     kam_fail "kamorin-solve: $answer"
 shortest=${answer%% *}
 kam_note "the board ${board[*]}: shortest $shortest"
@@ -98,7 +98,7 @@ wait_pixel $((GX + 64 + 72)) $((GY + 3 * 180 + 90)) "$(colour_of 0 3)" "the miss
 kam_wait_picture $((GX + 16)) $((GY + 460)) "$KAM_TMP/congra.png" 20 || kam_fail "no congratulation after the last hint"
 
 # The tables the game built are in its cache, whole: the same bytes kamorin-solve built.
-cmp -s "$XDG_CACHE_HOME/kamorin/solver-tables-1.bin" "$KAM_TMP/solve-tables.bin" ||
+cmp -s "$XDG_CACHE_HOME/kamorin/solver-tables-1.bin" "$BUILD/solver-tables.bin" ||
     kam_fail "the cache does not hold the tables kamorin-solve built"
 
 kill -TERM "$game_pid"
