@@ -76,11 +76,8 @@ std::vector<uint64_t> RegionLowestCells() {
 // cells cost nothing, so a state is a placement with the region of free cells the gap is in,
 // named by its lowest cell; each move of a group piece into a cell of that region costs one. The
 // table keeps, per placement, the cost of its nearest region.
-// Made twice, for processors with and without a bit-count instruction, the one to run chosen
-// when the program starts.
-__attribute__((target_clones("popcnt", "default"))) bool BuildGroupTable(const PieceGroup& group,
-                                                                      const std::vector<uint64_t>& regionLowest,
-                                                                      uint8_t* table, const std::atomic<bool>* cancel) {
+SOLVER_HOT_LOOP bool BuildGroupTable(const PieceGroup& group, const std::vector<uint64_t>& regionLowest,
+                                     uint8_t* table, const std::atomic<bool>* cancel) {
     const int size = group.size;
     const uint32_t count = PlacementCount(size);
     std::fill(table, table + count, uint8_t{0xFF});

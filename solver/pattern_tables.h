@@ -26,18 +26,14 @@ extern const std::array<PieceGroup, kGroups> kPieceGroups;
 // Placements of a group of `size` pieces on the 16 cells: 16 x 15 x ... (size factors).
 uint32_t PlacementCount(int size);
 
-// The number of cells set in each byte (the processor's own count is not in the base x86-64 set).
-struct ByteBitCounts {
-    uint8_t count[256];
-    constexpr ByteBitCounts() : count{} {
-        for (int i = 0; i < 256; ++i) count[i] = static_cast<uint8_t>((i & 1) + (i >> 1 & 1) + (i >> 2 & 1) + (i >> 3 & 1) +
-                                                                    (i >> 4 & 1) + (i >> 5 & 1) + (i >> 6 & 1) + (i >> 7 & 1));
-    }
-};
-inline constexpr ByteBitCounts kByteBitCounts{};
-inline uint32_t CountCells(uint32_t cells16) {
-    return static_cast<uint32_t>(kByteBitCounts.count[cells16 & 0xFF] + kByteBitCounts.count[cells16 >> 8]);
-}
+// The hot loops are made twice, for processors with and without a bit-count instruction (which
+// the base x86-64 set lacks), the one to run chosen when the program starts. Not in sanitizer
+// builds: the choice runs before their runtime is ready, which the thread sanitizer cannot take.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#define SOLVER_HOT_LOOP __attribute__((target_clones("popcnt", "default")))
+#else
+#define SOLVER_HOT_LOOP
+#endif
 
 // The index of a group's placement, the pieces' cells given in the group's order.
 inline uint32_t PlacementIndex(const uint8_t* cells, int size) {

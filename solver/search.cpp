@@ -98,7 +98,7 @@ struct Search {
     // Depth-first search below `bound`: kFound, or the least estimate of total length beyond it.
     // The children's table entries are all asked for before any is read, so their fetches from
     // memory overlap.
-    __attribute__((target_clones("popcnt", "default"))) int Dive(int done, int bound, int previousGap) {
+    SOLVER_HOT_LOOP int Dive(int done, int bound, int previousGap) {
         if ((++nodes & 0xFFFF) == 0 && cancel && cancel->load(std::memory_order_relaxed)) cancelled = true;
         if (AtGoal()) {
             pathLength = done;
