@@ -58,8 +58,8 @@ while ((presses <= shortest)); do
     before=("${board[@]}")
     xdotool key h
     presses=$((presses + 1))
-    # The first hint waits for the tables to be built.
-    deadline=$((SECONDS + (presses == 1 ? 120 : 20)))
+    # The first hint waits for the tables to be built (minutes in a sanitizer build).
+    deadline=$((SECONDS + (presses == 1 ? 300 : 30)))
     while :; do
         kam_screenshot "$KAM_TMP/board.png"
         kam_read_board "$KAM_TMP/board.png"
