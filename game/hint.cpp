@@ -4,6 +4,7 @@
 #include "game/hint.h"
 
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,8 +12,10 @@
 
 #include "game/board.h"
 #include "game/game_state.h"
+#include "game/game_text.h"
 #include "game/hint_board.h"
 #include "game/play.h"
+#include "game/play_status.h"
 #include "solver/search.h"
 
 namespace {
@@ -192,17 +195,29 @@ void HandleHintReady(platform::Window* window) {
             answer.firstMove < 0)
             continue;
         const uint32_t arrow = ArrowFor(gGame.board, SolverCellPosition(answer.firstMove));
-        if (arrow != 0) HandleKey(window, arrow);
+        if (arrow != 0) HandleKey(window, arrow, 0);
     }
+    ShowHintInTitle(window);
 }
 
 std::string HintTitleText() {
     Worker& w = W();
     std::lock_guard<std::mutex> hold(w.lock);
     if (!w.running) return {};
-    if (!w.tablesReady) return "preparing the hints";
+    if (!w.tablesReady) return GameText("Preparing the hints");
     if (gShortestLength < 0) return {};
-    return "shortest " + std::to_string(gShortestLength);
+    char text[128];
+    std::snprintf(text, sizeof text, GameText("Shortest: %d"), gShortestLength);
+    return text;
+}
+
+void ShowHintInTitle(platform::Window* window) {
+    PlayStatus& status = CurrentPlayStatus();
+    if (!status.active) return;
+    const std::string text = HintTitleText();
+    if (text == status.extra) return;
+    status.extra = text;
+    ShowPlayStatus(window);
 }
 
 void StopHintWorker() {

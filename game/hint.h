@@ -24,8 +24,11 @@ void RequestShortestLength(platform::Window* window);
 void CancelHintSearch();
 // kHintReadyMessage: takes the worker's answers and acts on them.
 void HandleHintReady(platform::Window* window);
-// What the window title adds for the hint: "preparing the hints" while the tables are being
-// read or built, "shortest N" once the shortest length of the game on show is known, else "".
+// What the window title adds for the hint: "Preparing the hints" while the tables are being
+// read or built, "Shortest: N" once the shortest length of the game on show is known, else "".
+// In the player's language.
 std::string HintTitleText();
+// Puts HintTitleText into the title of the game on show (nothing without one).
+void ShowHintInTitle(platform::Window* window);
 // Stops the worker (its search or build cut short) and waits for it; before the window goes.
 void StopHintWorker();

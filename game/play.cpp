@@ -83,6 +83,7 @@ void StartNewGame(platform::Window* window, int32_t slot) {
         gHistory.shuffled = gGame.board;
         gHistory.hasShuffle = true;
         BeginPlayStatus(window, slot, PictureChecksum(name.c_str()));
+        ShowHintInTitle(window);
     }
     gGame.moveInProgress = moving;
 }
@@ -252,11 +253,13 @@ void MoveFromBoard(platform::Window* window, CellPosition cell, MoveKind kind = 
 void RestartShuffle(platform::Window* window) {
     if (gGame.screen != GameScreen::Playing || gGame.moveInProgress || !gHistory.hasShuffle) return;
     if (gGame.puzzlePicture == nullptr) return;
+    CancelHintSearch();
     gGame.board = gHistory.shuffled;
     gHistory.done.clear();
     gHistory.undone.clear();
     const PlayStatus status = CurrentPlayStatus();
     BeginPlayStatus(window, status.slot, status.pictureChecksum);
+    ShowHintInTitle(window);
     DrawBoardScreen();
     PresentFrame();
 }

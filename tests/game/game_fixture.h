@@ -95,6 +95,16 @@ inline bool SameBoard(const Board& a, const Board& b) {
     return true;
 }
 
+// A window title without what the hint adds to it ("Preparing the hints", "Shortest: N"), which
+// comes from the hint's worker in its own time.
+inline std::string WithoutHintText(std::string title) {
+    for (const char* addition : {" - Preparing the hints", " - Shortest: "}) {
+        const size_t at = title.find(addition);
+        if (at != std::string::npos) title.erase(at);
+    }
+    return title;
+}
+
 inline int32_t GapCount() {
     int32_t gaps = 0;
     for (const BoardCell& cell : gGame.board.cells) gaps += IsGap(cell) ? 1 : 0;

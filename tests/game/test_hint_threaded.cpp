@@ -51,7 +51,7 @@ protected:
     void StartAndWaitForShortest() {
         Create();
         StartPlaying();
-        PumpUntil([] { return HintTitleText().rfind("shortest ", 0) == 0; });
+        PumpUntil([] { return HintTitleText().rfind("Shortest: ", 0) == 0; });
     }
     // The board `moves` gap steps from solved: the pieces at these cells slid in turn.
     void Arrange(std::initializer_list<CellPosition> moves) {
@@ -65,13 +65,18 @@ protected:
     }
 };
 
-TEST_F(HintTest, TheShortestLengthOfTheShuffleIsInTheTitleText) {
+TEST_F(HintTest, TheShortestLengthOfTheShuffleIsInTheWindowTitle) {
     Create();
     EXPECT_EQ(HintTitleText(), "") << "nothing before a game is started";
     StartPlaying();
     const Board shuffled = gGame.board;
-    PumpUntil([] { return HintTitleText().rfind("shortest ", 0) == 0; });
-    EXPECT_EQ(HintTitleText(), "shortest " + std::to_string(ShortestLength(shuffled)));
+    const std::string shortest = "Shortest: " + std::to_string(ShortestLength(shuffled));
+    PumpUntil([&] { return platform::GetWindowTitle(window).find(shortest) != std::string::npos; });
+    EXPECT_EQ(platform::GetWindowTitle(window), "Kamorin - Moves: 0 - Time: 0:00 - " + shortest);
+    // A move counts in the title beside it.
+    Arrange({{1, 3}, {1, 2}});
+    HintMove();
+    EXPECT_EQ(platform::GetWindowTitle(window), "Kamorin - Moves: 1 - Time: 0:00 - " + shortest);
 }
 
 TEST_F(HintTest, PressingHOnlySolvesTheBoardInTheFewestMoves) {

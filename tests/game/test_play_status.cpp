@@ -93,7 +93,7 @@ TEST(PlayTitleTest, ATitleIsInThePlayersLanguage) {
 
 class PlayStatusTest : public GameTest {
 protected:
-    std::string Title() const { return platform::GetWindowTitle(window); }
+    std::string Title() const { return WithoutHintText(platform::GetWindowTitle(window)); }
     // Time passes; the window's timer is due, and its message is handled.
     void Pass(int64_t ticks) {
         platform::headless::AdvanceCounter(ticks);

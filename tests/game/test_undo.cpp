@@ -100,7 +100,7 @@ TEST_F(UndoTest, EachKeyOfUndoAndRedoAndTheKeysThatAreNeither) {
         EXPECT_EQ(Moves(), c.moves);
         EXPECT_TRUE(IsGap(CellAt(gGame.board, c.gap.column, c.gap.row)));
         EXPECT_EQ(GapCount(), 1);
-        EXPECT_EQ(platform::GetWindowTitle(window), "Kamorin - Moves: " + std::to_string(c.moves) + " - Time: 0:00");
+        EXPECT_EQ(WithoutHintText(platform::GetWindowTitle(window)), "Kamorin - Moves: " + std::to_string(c.moves) + " - Time: 0:00");
         platform::DestroyWindow(window);
     }
 }
@@ -166,13 +166,13 @@ TEST_F(UndoTest, RestartPutsBackTheShuffleWithNoMovesAndTheClockFromZero) {
     ASSERT_EQ(Moves(), 2);
     platform::headless::AdvanceCounter(70 * 10'000'000LL);
     PumpMessages();
-    ASSERT_EQ(platform::GetWindowTitle(window), "Kamorin - Moves: 2 - Time: 1:10");
+    ASSERT_EQ(WithoutHintText(platform::GetWindowTitle(window)), "Kamorin - Moves: 2 - Time: 1:10");
     const int32_t presents = Presents();
     const int32_t plays = Plays(gGame.slideSound);
     Key(VK_R);
     EXPECT_TRUE(SameBoard(gGame.board, shuffled));
     EXPECT_EQ(Moves(), 0);
-    EXPECT_EQ(platform::GetWindowTitle(window), "Kamorin - Moves: 0 - Time: 0:00");
+    EXPECT_EQ(WithoutHintText(platform::GetWindowTitle(window)), "Kamorin - Moves: 0 - Time: 0:00");
     EXPECT_EQ(Presents(), presents + 1) << "the board is shown once as it was shuffled";
     EXPECT_EQ(Plays(gGame.slideSound), plays);
     // Nothing to take back after a restart.
