@@ -58,6 +58,9 @@ KAM_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kamorin-e2e.XXXXXX")
 # machine made is read or written. A script may set others.
 export XDG_DATA_HOME="$KAM_TMP/player-data"
 export XDG_STATE_HOME="$KAM_TMP/player-state"
+# The same for the cache, where the game keeps the hint's solver tables; kam_use_build puts the
+# build's own tables there (the solver_tables test makes them), so a game need not build them.
+export XDG_CACHE_HOME="$KAM_TMP/player-cache"
 # The game speaks the player's language: the tests read its own texts unless one asks for another.
 unset LANGUAGE LC_ALL
 export LC_MESSAGES=C
@@ -163,6 +166,10 @@ kam_await_display() {
 
 kam_use_build() {
     local build=$1
+    if [[ -f "$build/solver-tables.bin" ]]; then
+        mkdir -p "$XDG_CACHE_HOME/kamorin"
+        ln -sf "$build/solver-tables.bin" "$XDG_CACHE_HOME/kamorin/solver-tables-1.bin"
+    fi
     grep -q '^KAMORIN_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null || return 0
     [[ "$KAM_SANITIZED" == 1 ]] && return 0
     # Full stacks on every allocation, so the one suppressed leak is known by its libdbus frame.

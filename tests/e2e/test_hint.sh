@@ -2,7 +2,8 @@
 # H, the hint: a whole game played by pressing H only. The game starts with no solver tables in
 # its cache folder, so the first hint waits while they are built (and kept in the cache); each
 # press slides one piece (awaited on the screen before the next press) and the board is solved
-# in exactly as many presses as kamorin-solve says the shuffle's shortest solution has.
+# in exactly as many presses as kamorin-solve says the shuffle's shortest solution has, which is
+# what the window title says on completion: the moves made and the shortest length.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid comes from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -16,7 +17,7 @@ SOLVE="$BUILD/kamorin-solve"
 kam_require convert compare identify
 
 export XDG_DATA_HOME="$KAM_TMP/xdg"
-export XDG_CACHE_HOME="$KAM_TMP/cache"
+export XDG_CACHE_HOME="$KAM_TMP/cache"  # empty: not the build's tables lib.sh would give
 RUN="$KAM_TMP/run"
 mkdir -p "$RUN"
 
@@ -94,6 +95,15 @@ while ((presses <= shortest)); do
     ((solved)) && break
 done
 kam_expect_eq "presses of H that solved the board" "$shortest" "$presses"
+# The title counts the hints as moves and shows the shortest length beside them: the same.
+deadline=$((SECONDS + 20))
+pattern='^Kamorin - Solved! Moves: ([0-9]+) - Time: [0-9]+:[0-5][0-9]( - New best: [a-z ]+)? - Shortest: ([0-9]+)$'
+until title=$(kam_window_title "$wid") && [[ "$title" =~ $pattern ]]; do
+    ((SECONDS >= deadline)) && kam_fail "the title on completion is '$title'"
+    sleep 0.05
+done
+kam_expect_eq "moves in the title" "$presses" "${BASH_REMATCH[1]}"
+kam_expect_eq "shortest length in the title" "$shortest" "${BASH_REMATCH[3]}"
 wait_pixel $((GX + 64 + 72)) $((GY + 3 * 180 + 90)) "$(colour_of 0 3)" "the missing piece did not come back"
 kam_wait_picture $((GX + 16)) $((GY + 460)) "$KAM_TMP/congra.png" 20 || kam_fail "no congratulation after the last hint"
 

@@ -195,9 +195,10 @@ game_title_in() {
     kill -TERM "${!pid_var}"
     kam_wait_exit "${!pid_var}" 20 || kam_fail "$name: the game did not end on SIGTERM"
 }
-game_title_in title_c '^Kamorin - Moves: 0 - Time: [0-9]+:[0-5][0-9]$' -u LC_ALL LANG=C
-game_title_in title_en '^Kamorin - Moves: 0 - Time: [0-9]+:[0-5][0-9]$' -u LC_ALL LANG=en_US.UTF-8
-((HAVE_JA)) && game_title_in title_ja '^Kamorin - 手数: 0 - 時間: [0-9]+:[0-5][0-9]$' -u LC_ALL LANG=ja_JP.UTF-8
+# The hint's addition comes at once: its tables being read, then the shuffle's shortest length.
+game_title_in title_c '^Kamorin - Moves: 0 - Time: [0-9]+:[0-5][0-9] - (Preparing the hints|Shortest: [0-9]+)$' -u LC_ALL LANG=C
+game_title_in title_en '^Kamorin - Moves: 0 - Time: [0-9]+:[0-5][0-9] - (Preparing the hints|Shortest: [0-9]+)$' -u LC_ALL LANG=en_US.UTF-8
+((HAVE_JA)) && game_title_in title_ja '^Kamorin - 手数: 0 - 時間: [0-9]+:[0-5][0-9] - (ヒントを準備中|最短: [0-9]+)$' -u LC_ALL LANG=ja_JP.UTF-8
 kam_stop_server
 
 # ---- --help in the player's language ------------------------------------------------------------

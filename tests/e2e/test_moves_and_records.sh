@@ -33,7 +33,9 @@ wait_title() {
         sleep 0.05
     done
 }
-playing_title() { echo "^Kamorin - Moves: $1 - Time: [0-9]+:[0-5][0-9]\$"; }
+# What the hint adds to the title: its tables being prepared, or the shuffle's shortest length.
+HINT='( - (Preparing the hints|Shortest: [0-9]+))?'
+playing_title() { echo "^Kamorin - Moves: $1 - Time: [0-9]+:[0-5][0-9]$HINT\$"; }
 
 kam_start_xvfb 24
 
@@ -110,7 +112,7 @@ for key in "${moves[@]}"; do
     board[from]=-1
     if ((count == 1)); then
         # The clock goes on by itself, with nothing done.
-        wait_title "^Kamorin - Moves: 1 - Time: ([1-9]:[0-5][0-9]|0:(0[1-9]|[1-5][0-9]))\$" "the clock after a while"
+        wait_title "^Kamorin - Moves: 1 - Time: ([1-9]:[0-5][0-9]|0:(0[1-9]|[1-5][0-9]))$HINT\$" "the clock after a while"
     fi
     if ((count == half)); then
         xdotool key BackSpace
@@ -128,7 +130,7 @@ for key in "${moves[@]}"; do
     fi
 done
 
-wait_title "^Kamorin - Solved! Moves: $count - Time: [0-9]+:[0-5][0-9] - New best: fewest moves and fastest time\$" "on completion"
+wait_title "^Kamorin - Solved! Moves: $count - Time: [0-9]+:[0-5][0-9] - New best: fewest moves and fastest time$HINT\$" "on completion"
 kam_note "the title on completion: $TITLE"
 [[ "$TITLE" =~ Time:\ ([0-9]+):([0-9][0-9]) ]] || kam_fail "no time in '$TITLE'"
 seconds=$((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}))
