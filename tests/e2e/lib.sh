@@ -43,7 +43,8 @@
 #                                    when BUILD is a sanitizer build, the sanitizers' options for every
 #                                    program started from now on: a leak (but SDL's one in libdbus,
 #                                    lsan.supp) or any other report makes the program fail, and a
-#                                    report in a spawned program's output fails the test at its end
+#                                    report in a spawned program's output fails the test at its end;
+#                                    for the thread sanitizer's build, its options (tsan.supp)
 #   kam_unpack PACK IN.mmm OUT.png   turns one of the game's pictures into a PNG with the packer PACK
 #   kam_shows_picture SHOT X Y PNG   succeeds when the screenshot SHOT holds exactly the pixels of PNG
 #                                    with PNG's top-left corner at (X, Y)
@@ -90,7 +91,7 @@ kam_stop_pid() {
     return 0
 }
 
-KAM_SANITIZER_REPORT='ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer'
+KAM_SANITIZER_REPORT='ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer|WARNING: ThreadSanitizer'
 
 kam_cleanup() {
     local status=$? pid reports
@@ -163,8 +164,15 @@ kam_await_display() {
 
 kam_use_build() {
     local build=$1
-    grep -q '^KAMORIN_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null || return 0
     [[ "$KAM_SANITIZED" == 1 ]] && return 0
+    if grep -q '^KAMORIN_SANITIZE_THREAD:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
+        # Reports in libraries that are known not to be ours are suppressed (tsan.supp says why).
+        export TSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/tsan.supp:second_deadlock_stack=1"
+        KAM_SANITIZED=1
+        kam_note "thread sanitizer build: TSAN_OPTIONS=$TSAN_OPTIONS"
+        return 0
+    fi
+    grep -q '^KAMORIN_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null || return 0
     # Full stacks on every allocation, so the one suppressed leak is known by its libdbus frame.
     export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:detect_stack_use_after_return=1"
     export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
