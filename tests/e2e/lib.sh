@@ -516,8 +516,8 @@ kam_wm_close() {
 
 kam_screenshot() {
     local file=$1
-    if [[ "$KAM_DEPTH" == 16 ]]; then
-        # xwd gives wrong colours at depth 16.
+    if [[ "$KAM_DEPTH" == 16 || "$KAM_DEPTH" == 15 ]]; then
+        # xwd gives wrong colours at depth 16 (and rounds 5-bit channels otherwise than import).
         import -window root "png:$file" 2>/dev/null
     else
         xwd -root -silent | convert xwd:- "png:$file"
