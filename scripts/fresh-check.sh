@@ -85,6 +85,8 @@ run_once() {
     chroot "$root" /usr/sbin/useradd --create-home --shell /bin/bash "$user"
     echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
     chmod 440 "$root/etc/sudoers.d/$user"
+    # As an installed system has it: sudo looks the machine's own name up.
+    printf '127.0.1.1\t%s\n' "$(hostname)" >>"$root/etc/hosts"
   fi
   git clone -q --no-hardlinks "$repo" "$root$home/kamorin"
   [[ -z "$user" ]] || chroot "$root" /bin/chown -R "$user:$user" "$home/kamorin"
