@@ -44,7 +44,7 @@
 #                                    program started from now on: a leak (but SDL's one in libdbus,
 #                                    lsan.supp) or any other report makes the program fail, and a
 #                                    report in a spawned program's output fails the test at its end;
-#                                    for the thread sanitizer's build, its options (tsan.supp)
+#                                    for the thread sanitizer's build, its options
 #   kam_unpack PACK IN.mmm OUT.png   turns one of the game's pictures into a PNG with the packer PACK
 #   kam_shows_picture SHOT X Y PNG   succeeds when the screenshot SHOT holds exactly the pixels of PNG
 #                                    with PNG's top-left corner at (X, Y)
@@ -166,8 +166,8 @@ kam_use_build() {
     local build=$1
     [[ "$KAM_SANITIZED" == 1 ]] && return 0
     if grep -q '^KAMORIN_SANITIZE_THREAD:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
-        # Reports in libraries that are known not to be ours are suppressed (tsan.supp says why).
-        export TSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/tsan.supp:second_deadlock_stack=1"
+        # Every report counts: none is suppressed. Both stacks of a lock-order report.
+        export TSAN_OPTIONS="second_deadlock_stack=1"
         KAM_SANITIZED=1
         kam_note "thread sanitizer build: TSAN_OPTIONS=$TSAN_OPTIONS"
         return 0
