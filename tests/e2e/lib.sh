@@ -367,8 +367,10 @@ kam_window_geometry() {
 # An empty title prints as an empty line.
 kam_window_title() {
     local line
-    line=$(xprop -id "$1" _NET_WM_NAME 2>/dev/null)
-    [[ "$line" == *" ="* ]] || line=$(xprop -id "$1" WM_NAME 2>/dev/null)
+    # In UTF-8 whatever the test's own locale: in the C locale xprop writes other characters as
+    # octal escapes.
+    line=$(LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME 2>/dev/null)
+    [[ "$line" == *" ="* ]] || line=$(LC_ALL=C.UTF-8 xprop -id "$1" WM_NAME 2>/dev/null)
     [[ "$line" == *" ="* ]] || return 1
     line=${line#* =}
     line=${line# }
