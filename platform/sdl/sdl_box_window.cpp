@@ -64,7 +64,7 @@ bool OpenBoxWindow(BoxWindow* dialog, const char* text, const std::string& title
     if (owner != nullptr && !OnX11()) SDL_SetWindowModalFor(dialog->window, owner);
     SDL_ShowWindow(dialog->window);
     SDL_RaiseWindow(dialog->window);
-    if (SDL_GetWindowSurface(dialog->window) == nullptr) {
+    if (DrawingSurfaceOf(dialog->window) == nullptr) {
         const std::string why = SDL_GetError();
         CloseBoxWindow(dialog);
         SDL_SetError("%s", why.empty() ? "it has no surface to draw into" : why.c_str());
