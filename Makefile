@@ -1,11 +1,12 @@
 # The two commands a new machine needs: `make run` plays the game, `make test` runs every test.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: deps deps-test configure build run test unit e2e asan bench fuzz deb deb-check fresh-check clean
+.PHONY: deps deps-test configure build run test unit e2e asan tsan tsan-build bench fuzz deb deb-check fresh-check clean
 
 # What building and running the game needs, and what the tests need on top.
 deps:
@@ -33,11 +34,13 @@ run: deps
 	./$(BUILD)/kamorin
 
 # Every test: unit and end-to-end on the normal build, then all of them again on the build with
-# the address and undefined-behaviour sanitizers (the real game, probes and packer included).
-test: build asan
+# the address and undefined-behaviour sanitizers (the real game, probes and packer included),
+# then the thread sanitizer's run (below).
+test: build asan tsan-build
 	@bash scripts/check-layers.sh
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(TSAN_CTEST)
 
 # `make test` on a fresh Debian 12 root (mmdebstrap, kept in /var/tmp/kamorin-fresh) with a clone
 # of this repository's last commit: three runs on all cores, one pinned to two. Not part of `make test`.
@@ -54,6 +57,18 @@ asan: deps-test
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAMORIN_SANITIZE=ON -DKAMORIN_BENCH=OFF \
 		-DKAMORIN_WERROR=$(WERROR) > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The thread sanitizer's build: every unit test, and the end-to-end tests of the parts that run
+# on more than one thread (labelled threaded).
+TSAN_CTEST = ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L 'unit|threaded'
+
+tsan: tsan-build
+	$(TSAN_CTEST)
+
+tsan-build: deps-test
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAMORIN_SANITIZE_THREAD=ON -DKAMORIN_BENCH=OFF \
+		-DKAMORIN_WERROR=$(WERROR) > /dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_counters_tabular=true; done
@@ -77,4 +92,4 @@ deb-check: deb
 	bash tests/e2e/check_deb.sh $(DEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(DEB_BUILD) build-fuzz

@@ -6,6 +6,9 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: a closed stream's number would go to it (the display's
+    // connection, which the program's messages would then be written into).
+    platform::ReopenClosedStandardStreams();
     GameOptions options = ParseGameOptions(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "kamorin: %s\n%s", options.error.c_str(), GameUsage());

@@ -225,6 +225,10 @@ bool KillTimer(Window* window);
 // premultiplied), shown by the desktop beside its title. False for a destroyed window or no pixels.
 bool SetWindowIcon(Window* window, const uint32_t* argb, int32_t width, int32_t height);
 
+// Opens /dev/null on each of the standard input, output and error streams that the program was
+// started without, so that no file or connection opened later takes their place. Called first.
+void ReopenClosedStandardStreams();
+
 // Connects to the display the windows appear on. False when there is none; the reason has then
 // been written as one line on the error stream.
 bool ConnectDisplay();

@@ -13,6 +13,7 @@ run_packages=(
   libxdamage-dev                               # the start-up probe (bench/startup.sh) sees the first frame drawn
   libfreetype-dev libfontconfig-dev            # glyphs and font lookup
   fonts-ipafont-gothic                         # a Japanese gothic face for the game's texts
+  fontconfig                                   # fc-cache: the system's font cache, kept current
   libpng-dev                                   # PNG input and output of the packer and tests
   libjpeg-dev                                  # JPEG input of the packer (libjpeg-turbo)
   libdecor-0-plugin-1-cairo                    # a title bar and borders on Wayland compositors that leave them to the client
@@ -56,15 +57,37 @@ for package in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 
-if [[ ${#missing[@]} -eq 0 ]]; then
-  exit 0
-fi
-
-echo "Installing missing packages: ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# True when the system's font cache leaves out a font folder as it is now (a font package changed
+# the folder after the cache was built): then every program that looks up a font, the game
+# among them, builds a cache of its own, in ~/.cache/fontconfig for a normal user. Found by
+# looking fonts up with an empty cache folder of our own and seeing whether anything was written
+# into it. (Run as root, the look-up itself brings the system's cache up to date.)
+font_cache_stale() {
+  command -v fc-list >/dev/null || return 1
+  local probe stale=1
+  probe=$(mktemp -d)
+  # A home of its own too, so that no font folder of the user's own counts.
+  env HOME="$probe" XDG_CACHE_HOME="$probe/cache" XDG_DATA_HOME="$probe/data" XDG_CONFIG_HOME="$probe/config" \
+    fc-list >/dev/null 2>&1 || true
+  [[ -n "$(ls -A "$probe/cache/fontconfig" 2>/dev/null)" ]] && stale=0
+  rm -rf "$probe"
+  return "$stale"
+}
+
+if [[ ${#missing[@]} -ne 0 ]]; then
+  echo "Installing missing packages: ${missing[*]}"
+  # sudo keeps only a few variables: the one that keeps debconf from asking goes on the command.
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}"
+fi
+
+if font_cache_stale; then
+  echo "Bringing the system's font cache up to date: fc-cache --system-only"
+  "${sudo[@]}" fc-cache --system-only
+fi

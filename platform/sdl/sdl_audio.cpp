@@ -176,12 +176,22 @@ Result CreateSoundBuffer(SoundDevice* device, const WaveFormat* format, uint32_t
     buffer->flags = flags;
     try {
         buffer->pcm.assign(bytes, format->bitsPerSample == 8 ? 0x80 : 0);  // silence until filled
-        device->buffers.reserve(device->buffers.size() + 1);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
-    *out = buffer.get();
-    Locked(device, [&] { device->buffers.push_back(std::move(buffer)); });
+    // The list may move in memory as it grows, and the audio thread walks it while it mixes: it
+    // grows under the lock.
+    SoundBuffer* made = buffer.get();
+    bool added = false;
+    Locked(device, [&] {
+        try {
+            device->buffers.push_back(std::move(buffer));
+            added = true;
+        } catch (const std::bad_alloc&) {
+        }
+    });
+    if (!added) return kOutOfMemory;  // `buffer` still owns the new buffer and frees it
+    *out = made;
     return DS_OK;
 }
 

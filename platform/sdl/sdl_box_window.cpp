@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_box.h"
+#include "platform/sdl/sdl_converted_screen.h"
 
 namespace platform::sdl {
 namespace {
@@ -63,7 +64,7 @@ bool OpenBoxWindow(BoxWindow* dialog, const char* text, const std::string& title
     if (owner != nullptr && !OnX11()) SDL_SetWindowModalFor(dialog->window, owner);
     SDL_ShowWindow(dialog->window);
     SDL_RaiseWindow(dialog->window);
-    if (SDL_GetWindowSurface(dialog->window) == nullptr) {
+    if (DrawingSurfaceOf(dialog->window) == nullptr) {
         const std::string why = SDL_GetError();
         CloseBoxWindow(dialog);
         SDL_SetError("%s", why.empty() ? "it has no surface to draw into" : why.c_str());
@@ -74,7 +75,7 @@ bool OpenBoxWindow(BoxWindow* dialog, const char* text, const std::string& title
 }
 
 void DrawBoxWindow(BoxWindow* dialog) {
-    SDL_Surface* target = SDL_GetWindowSurface(dialog->window);
+    SDL_Surface* target = DrawingSurfaceOf(dialog->window);  // a surface of our own at depth 30
     if (target == nullptr) return;
     const box::Layout& layout = dialog->layout;
     const uint32_t direct = DirectBits(target->format->format);
@@ -128,7 +129,7 @@ void DrawBoxWindow(BoxWindow* dialog) {
                            columns, rows, bytes, scale);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    SDL_UpdateWindowSurface(dialog->window);
+    ShowDrawingSurface(dialog->window);
 }
 
 void CloseBoxWindow(BoxWindow* dialog) {

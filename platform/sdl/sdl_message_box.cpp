@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_box.h"
+#include "platform/sdl/sdl_converted_screen.h"
 
 namespace platform {
 namespace {
@@ -36,10 +37,10 @@ void Repaint(Uint32 windowId) {
 // rather than whatever the window system put there.
 void BlackUntilDrawn(sdl::NativeWindow* state) {
     if (state->surfaceShown) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(state->window);
+    SDL_Surface* surface = sdl::DrawingSurfaceOf(state->window);
     if (surface == nullptr) return;
     SDL_FillRect(surface, nullptr, 0);
-    if (SDL_UpdateWindowSurface(state->window) == 0) state->surfaceShown = true;
+    if (sdl::ShowDrawingSurface(state->window) == 0) state->surfaceShown = true;
     ++state->generation;  // the next write starts afresh
 }
 

@@ -10,13 +10,15 @@
 #include <string>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_converted_screen.h"
 
 namespace platform {
 namespace {
 
 using detail::ScaledView;
 
-// 32 for 0x00RRGGBB words, 16 for 5-6-5; 0 for a layout the engine cannot write.
+// 32 for 0x00RRGGBB words, 16 for 5-6-5; 0 for a layout the engine cannot write (converted, in
+// sdl_converted_screen.cpp, when the display's pixels can be).
 uint32_t EngineBits(Uint32 format) {
     if (format == SDL_PIXELFORMAT_RGB565) return 16;
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return 32;
@@ -114,6 +116,7 @@ bool QueryDisplayMode(DisplayMode* out) {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(index, &mode) != 0) return false;
     uint32_t bits = EngineBits(mode.format);
+    if (bits == 0) bits = sdl::ConvertedScreenBits();
     if (bits == 0) {
         // Report the depth as it is, so that the engine's own checks refuse it.
         bits = SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : SDL_BITSPERPIXEL(mode.format);
@@ -131,9 +134,12 @@ bool BeginScreenWrite(Window* window, ScreenTarget* out) {
     if (window == nullptr && !sdl::LiveWindows().empty()) window = sdl::LiveWindows().front();
     sdl::NativeWindow* state = sdl::NativeOf(window);
     if (state == nullptr || out == nullptr) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(state->window);
+    // On a display of a layout the engine does not write, it writes a surface of its own format
+    // instead, converted as it is shown.
+    uint32_t bits = sdl::ConvertedScreenBits();
+    SDL_Surface* surface = bits != 0 ? sdl::ConvertedWindowSurface(state->window) : SDL_GetWindowSurface(state->window);
     if (surface == nullptr) return false;
-    uint32_t bits = EngineBits(surface->format->format);
+    if (bits == 0) bits = EngineBits(surface->format->format);
     if (bits == 0) return false;
     if (SDL_MUSTLOCK(surface)) {
         if (SDL_LockSurface(surface) != 0) return false;
@@ -178,7 +184,8 @@ void EndScreenWrite(Window* window, const Rect& screenRect) {
     if (window == nullptr && !sdl::LiveWindows().empty()) window = sdl::LiveWindows().front();
     sdl::NativeWindow* state = sdl::NativeOf(window);
     if (state == nullptr) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(state->window);
+    const bool converted = sdl::ConvertedScreenBits() != 0;
+    SDL_Surface* surface = converted ? sdl::ConvertedWindowSurface(state->window) : SDL_GetWindowSurface(state->window);
     if (state->surfaceLocked) {
         if (surface != nullptr) SDL_UnlockSurface(surface);
         state->surfaceLocked = false;
@@ -195,7 +202,9 @@ void EndScreenWrite(Window* window, const Rect& screenRect) {
         state->marginsUnshown = false;
     }
     // One rectangle per frame: the X server receives a single image for it.
-    if (SDL_UpdateWindowSurfaceRects(state->window, &rect, 1) == 0) {
+    const int shown = converted ? sdl::ShowConvertedWindowSurface(state->window, &rect, 1)
+                                : SDL_UpdateWindowSurfaceRects(state->window, &rect, 1);
+    if (shown == 0) {
         state->surfaceShown = true;
     } else {
         // The window may not show what its surface holds: the next write starts afresh.

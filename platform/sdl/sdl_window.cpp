@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_converted_screen.h"
 #include "platform/sdl/sdl_box.h"
 
 namespace platform {
@@ -176,7 +177,7 @@ void PrepareFirstWindowSurface() {
 
 }  // namespace sdl
 
-bool ConnectDisplay() { return sdl::EnsureVideo(); }
+bool ConnectDisplay() { return sdl::EnsureVideo() && sdl::DisplayColoursUsable(); }
 
 bool SetWindowIcon(Window* window, const uint32_t* argb, int32_t width, int32_t height) {
     sdl::NativeWindow* state = sdl::NativeOf(window);

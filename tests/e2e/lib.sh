@@ -43,7 +43,8 @@
 #                                    when BUILD is a sanitizer build, the sanitizers' options for every
 #                                    program started from now on: a leak (but SDL's one in libdbus,
 #                                    lsan.supp) or any other report makes the program fail, and a
-#                                    report in a spawned program's output fails the test at its end
+#                                    report in a spawned program's output fails the test at its end;
+#                                    for the thread sanitizer's build, its options
 #   kam_unpack PACK IN.mmm OUT.png   turns one of the game's pictures into a PNG with the packer PACK
 #   kam_shows_picture SHOT X Y PNG   succeeds when the screenshot SHOT holds exactly the pixels of PNG
 #                                    with PNG's top-left corner at (X, Y)
@@ -93,7 +94,7 @@ kam_stop_pid() {
     return 0
 }
 
-KAM_SANITIZER_REPORT='ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer'
+KAM_SANITIZER_REPORT='ERROR: (Address|Leak)Sanitizer|runtime error:|UndefinedBehaviorSanitizer|WARNING: ThreadSanitizer'
 
 kam_cleanup() {
     local status=$? pid reports
@@ -170,8 +171,15 @@ kam_use_build() {
         mkdir -p "$XDG_CACHE_HOME/kamorin"
         ln -sf "$build/solver-tables.bin" "$XDG_CACHE_HOME/kamorin/solver-tables-1.bin"
     fi
-    grep -q '^KAMORIN_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null || return 0
     [[ "$KAM_SANITIZED" == 1 ]] && return 0
+    if grep -q '^KAMORIN_SANITIZE_THREAD:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
+        # Every report counts: none is suppressed. Both stacks of a lock-order report.
+        export TSAN_OPTIONS="second_deadlock_stack=1"
+        KAM_SANITIZED=1
+        kam_note "thread sanitizer build: TSAN_OPTIONS=$TSAN_OPTIONS"
+        return 0
+    fi
+    grep -q '^KAMORIN_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null || return 0
     # Full stacks on every allocation, so the one suppressed leak is known by its libdbus frame.
     export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:detect_stack_use_after_return=1"
     export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
@@ -366,8 +374,10 @@ kam_window_geometry() {
 # An empty title prints as an empty line.
 kam_window_title() {
     local line
-    line=$(xprop -id "$1" _NET_WM_NAME 2>/dev/null)
-    [[ "$line" == *" ="* ]] || line=$(xprop -id "$1" WM_NAME 2>/dev/null)
+    # In UTF-8 whatever the test's own locale: in the C locale xprop writes other characters as
+    # octal escapes.
+    line=$(LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME 2>/dev/null)
+    [[ "$line" == *" ="* ]] || line=$(LC_ALL=C.UTF-8 xprop -id "$1" WM_NAME 2>/dev/null)
     [[ "$line" == *" ="* ]] || return 1
     line=${line#* =}
     line=${line# }
@@ -515,8 +525,8 @@ kam_wm_close() {
 
 kam_screenshot() {
     local file=$1
-    if [[ "$KAM_DEPTH" == 16 ]]; then
-        # xwd gives wrong colours at depth 16.
+    if [[ "$KAM_DEPTH" == 16 || "$KAM_DEPTH" == 15 ]]; then
+        # xwd gives wrong colours at depth 16 (and rounds 5-bit channels otherwise than import).
         import -window root "png:$file" 2>/dev/null
     else
         xwd -root -silent | convert xwd:- "png:$file"

@@ -3,7 +3,8 @@
 # default pictures and sounds, the icon in every hicolor size, a valid menu entry and metainfo,
 # the manual pages, the licence and the translations in the games layout, every part giving the
 # same version; the installed game reads its installed translations, and, started from an empty
-# home folder, finds its installed files, shows the whole title screen and plays a move.
+# home folder, finds its installed files, shows the whole title screen and plays a move, and
+# leaves nothing in the home folder but a font cache.
 # shellcheck source=tests/e2e/lib.sh disable=SC2154  # NAME_pid and NAME_out come from kam_spawn
 source "$(dirname "$0")/lib.sh"
 
@@ -87,7 +88,8 @@ done
 
 kam_start_xvfb 24
 cd "$HOME_DIR" || kam_fail "no $HOME_DIR"
-kam_spawn game env -u XDG_DATA_HOME HOME="$HOME_DIR" SDL_AUDIODRIVER=dummy "$PREFIX/games/kamorin"
+kam_spawn game env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME HOME="$HOME_DIR" SDL_AUDIODRIVER=dummy \
+    "$PREFIX/games/kamorin"
 wid=$(kam_find_window Kamorin 20 "$game_pid") || kam_fail "no window titled Kamorin"
 # Only the refresh-rate message of a 0 Hz display (empty title): no file was missing.
 kam_dismiss_boxes game 1 || kam_fail "the refresh-rate message did not come or would not go away"
@@ -140,6 +142,12 @@ kam_click $((GX + 32)) $((GY + 380))
 kam_wait_exit "$game_pid" 20 || kam_fail "the installed game did not end within 20 s of a click on quit"
 kam_expect_eq "exit code of the installed game after quit" 0 "$KAM_EXIT"
 kam_expect_boxes game 1
-[[ -z "$(ls -A "$HOME_DIR")" ]] || kam_fail "the game wrote into the home folder: $(ls -A "$HOME_DIR")"
+# All the game may leave in the home folder: fontconfig's cache of the system's fonts in the
+# player's cache folder ($XDG_CACHE_HOME, ~/.cache when unset), which fontconfig writes whenever
+# the system's own cache is missing or out of date (never so for root, whose cache is the system's).
+written=$(cd "$HOME_DIR" && find . -mindepth 1 -printf '%y %P\n' | LC_ALL=C sort)
+unexpected=$(grep -Evx 'd \.cache|d \.cache/fontconfig|f \.cache/fontconfig/(CACHEDIR\.TAG|[0-9a-f]{32}-[a-z0-9]+\.cache-[0-9]+)' \
+    <<<"$written")
+[[ -z "$unexpected" ]] || kam_fail "the game wrote into the home folder more than a font cache: $(tr '\n' ' ' <<<"$unexpected")"
 
 echo "PASS"
