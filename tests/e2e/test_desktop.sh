@@ -167,10 +167,21 @@ wmctrl -i -a "$game"
 wait_lower "$logo" "$game" "the moved game did not come over xlogo"
 # The board of a new game is as large as the title: it is there when the panel's return button
 # (client x 8-56, y 128-320, black on the title) is drawn.
-kam_click $((X + 260)) $((Y + 110))
+# The place is read again once the window manager has settled it, and the click goes to the middle
+# of the thumbnail (client 250-346 x 100-220), so a last adjustment of the frame cannot move it off.
+read -r X Y _ _ <<<"$(kam_window_geometry "$game")"
+kam_click $((X + 298)) $((Y + 160))
 deadline=$((SECONDS + 20))
+resent=0
 while kam_screenshot "$KAM_TMP/board.png"; [[ "$(maxima "$KAM_TMP/board.png" "48x192+$((X + 8))+$((Y + 128))")" == 0 ]]; do
     ((SECONDS < deadline)) || kam_fail "a click on the second thumbnail started no game"
+    # A release that reached the window manager's raise instead of the game is sent once more;
+    # this part checks the window's place, the clicks themselves are checked elsewhere.
+    if ((resent == 0 && SECONDS + 12 > deadline)); then
+        kam_note "no game 8 s after the click: clicking again"
+        kam_click $((X + 298)) $((Y + 160))
+        resent=1
+    fi
     sleep 0.2
 done
 read -r NX NY _ _ <<<"$(kam_window_geometry "$game")"
